@@ -1,0 +1,8 @@
+#include "listing/code_listing.h"
+
+namespace qvx {
+
+bool SetBars(RunContext*) { return true; }
+void PrintCode(int, const char*, RunContext*) {}
+
+}  // namespace qvx

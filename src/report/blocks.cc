@@ -1,0 +1,138 @@
+#include "report/blocks.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+
+namespace qvx {
+
+std::string Center(std::string_view title) {
+  std::string line(1, ' ');
+  long pad = 37 - static_cast<long>(title.size() / 2);
+  if (pad > 0) {
+    line.append(static_cast<size_t>(pad), ' ');
+  }
+  line.append(title);
+  line.push_back('\n');
+  return line;
+}
+
+void DashRule(RunContext* ctx, bool extra_line) {
+  Print(ctx, extra_line ? "  %s%s\n\n" : "  %s%s\n", kDashText, kDashText);
+}
+
+void UnderscoreRule(RunContext* ctx, bool extra_line) {
+  Print(ctx, extra_line ? "  %s%s\n\n" : "  %s%s\n", kUnderscoreText,
+        kUnderscoreText);
+}
+
+std::string CtimeText(long t) {
+  time_t value = static_cast<time_t>(t);
+  char buffer[64];
+  struct tm parts;
+  if (localtime_r(&value, &parts) == nullptr ||
+      std::strftime(buffer, sizeof buffer, "%a %b %e %H:%M:%S %Y", &parts) ==
+          0) {
+    return std::string();
+  }
+  return buffer;
+}
+
+void ShowHeader(RunContext* ctx) {
+  PutText(ctx, "\n");
+  PutText(ctx, Center("Quovexa For C & C++"));
+  Print(ctx, "  Version %s   %s\n", kVersion,
+        CtimeText(static_cast<long>(std::time(nullptr))).c_str());
+  UnderscoreRule(ctx, true);
+}
+
+std::string SumLine(long loc, long eloc, long comments, long blanks,
+                    long lines) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "%s%-7ld%s%-7ld%s%-6ld%s%-6ld%s%7ld\n",
+                "  LoC ", loc, "  eLoC ", eloc, "  Comments ", comments,
+                "  Blanks ", blanks, "  Lines ", lines);
+  return buffer;
+}
+
+void TerseLine(RunContext* ctx, std::string_view name, long loc, long eloc,
+               long comments, long blanks, long lines) {
+  Print(ctx, "File: %.*s LoC: %ld eLoC: %ld Comments: %ld Blanks: %ld Lines: %ld\n",
+        static_cast<int>(name.size()), name.data(), loc, eloc, comments,
+        blanks, lines);
+}
+
+void EmitFilename(const char* name, RunContext* ctx) {
+  if (name == nullptr) {
+    return;
+  }
+  struct stat status;
+  if (ctx->TotalsOnly == 0) {
+    Print(ctx, ctx->CommentDocMode ? "\n\n  File: %s\n" : "  File: %s\n",
+          name);
+    if (stat(name, &status) != 0) {
+      return;
+    }
+    Print(ctx, "  Date: %s", CtimeText(status.st_mtime).c_str());
+    char size_text[64];
+    std::snprintf(size_text, sizeof size_text, "File Size: %ld Bytes",
+                  static_cast<long>(status.st_size));
+    Print(ctx, "%42s\n", size_text);
+  } else {
+    Print(ctx, std::strlen(name) <= 46 ? "  %-47s" : "  %s", name);
+    if (stat(name, &status) != 0) {
+      return;
+    }
+    Print(ctx, " %s\n", CtimeText(status.st_mtime).c_str());
+  }
+  ctx->FileSize = static_cast<long>(status.st_size);
+  ctx->FileTime = static_cast<long>(status.st_mtime);
+}
+
+void ShowFMHeader(RunContext* ctx) {
+  DashRule(ctx, true);
+  if (ctx->MacroMode && !ctx->NoticeMode) {
+    PutText(ctx, Center("~~ Macro Metrics ~~"));
+  }
+  if (ctx->MacroMode && ctx->NoticeMode) {
+    PutText(ctx, Center("~~ Macro Analysis ~~"));
+  }
+  if ((ctx->ListFunctionMode || ctx->FunctionMode) && !ctx->NoticeMode) {
+    PutText(ctx, Center("~~ Function Metrics ~~"));
+  }
+  if (ctx->FunctionMode && ctx->NoticeMode) {
+    PutText(ctx, Center("~~ Functional Analysis ~~"));
+  }
+  if (ctx->IdentifyClasses) {
+    PutText(ctx, Center("~~ Class Identification ~~"));
+  }
+  if (ctx->TemplateMode) {
+    PutText(ctx, Center("~~ Template Identification ~~"));
+  }
+  if (ctx->DeterministicMode) {
+    PutText(ctx, Center("~~ Determine Source Against LOC Algorithm ~~"));
+  }
+  if (ctx->CommentDocMode) {
+    PutText(ctx, Center("~~ Comment Documentation ~~"));
+  }
+  PutText(ctx, "\n");
+}
+
+void ShowTotalSummary(RunContext* ctx) {
+  if (ctx->AnalysisOption && !ctx->TotalsOnly) {
+    DashRule(ctx, true);
+    PutText(ctx, Center("~~ File Summary ~~"));
+    PutText(ctx, "\n");
+  } else {
+    DashRule(ctx);
+  }
+  PutText(ctx, SumLine(ctx->CodeLines,
+                       ctx->CodeLines - ctx->BraceOnlyLines -
+                           ctx->ParenOnlyLines,
+                       ctx->CommentLines, ctx->BlankLines,
+                       ctx->PhysicalLines));
+  PutText(ctx, "\n");
+}
+
+}  // namespace qvx

@@ -1,0 +1,338 @@
+#include "run/driver.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "listing/code_listing.h"
+#include "notice/notice.h"
+#include "report/blocks.h"
+#include "report/summary.h"
+#include "report/totals.h"
+#include "report/verbose.h"
+#include "run/benchmark_timer.h"
+#include "run/file_sources.h"
+#include "run/options.h"
+#include "scan/line_reader.h"
+#include "scan/line_scanner.h"
+#include "work/work_file.h"
+
+namespace qvx {
+
+namespace {
+
+// Ends the run: flushes the report and turns a failed report into status 2.
+int Finish(RunContext* ctx, int status) {
+  if (ctx->WorkFile != nullptr) {
+    std::fclose(ctx->WorkFile);
+    ctx->WorkFile = nullptr;
+  }
+  ctx->Out.Flush();
+  if (ctx->Out.Failed()) {
+    Emit(ctx->Err, "\n  Error: Failed to write the report: %s\n",
+         std::strerror(ctx->Out.Error()));
+    ctx->Err.Flush();
+    return kStatusFailed;
+  }
+  ctx->Err.Flush();
+  return status;
+}
+
+// Opens an input file for reading. A directory counts as a file that
+// cannot be opened. Returns -1 with errno set on failure.
+int OpenInput(const char* name) {
+  int fd = ::open(name, O_RDONLY);
+  if (fd < 0) {
+    return -1;
+  }
+  struct stat status;
+  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+// The three file-level notices of the close-out.
+void FileNotices(RunContext* ctx) {
+  long sum = ctx->CommentLines + ctx->CodeLines;
+  float comments =
+      sum < 1 ? 0.0f
+              : static_cast<float>(100.0 * static_cast<double>(ctx->CommentLines) /
+                                   static_cast<double>(sum));
+  if (comments < ctx->MinCommentPercent &&
+      RaiseNotice(ctx, NoticeFileComments) && ctx->NoticeMode) {
+    Print(ctx, kMsgFileComments, static_cast<double>(comments),
+          ThresholdInt(ctx->MinCommentPercent));
+  }
+  float white =
+      ctx->CharCount < 1
+          ? 0.0f
+          : static_cast<float>(100.0 * static_cast<double>(ctx->SpaceCount) /
+                               static_cast<double>(ctx->CharCount));
+  if (white < ctx->MinWhitePercent && RaiseNotice(ctx, NoticeFileWhiteSpace) &&
+      ctx->NoticeMode) {
+    Print(ctx, kMsgFileWhiteSpace, static_cast<double>(white),
+          ThresholdInt(ctx->MinWhitePercent));
+  }
+  if (ctx->KeyStringSet && !ctx->KeyStringFound &&
+      RaiseNotice(ctx, NoticeKeyString) && ctx->NoticeMode) {
+    Print(ctx, kMsgKeyString, ctx->KeyString.c_str());
+  }
+}
+
+// The file's blocks after its lines have been scanned.
+void CloseOutFile(const char* name, RunContext* ctx) {
+  FileNotices(ctx);
+  long eloc = ctx->CodeLines - ctx->BraceOnlyLines - ctx->ParenOnlyLines;
+  if (ctx->TerseOutput) {
+    if (!ctx->CommentDocMode) {
+      TerseLine(ctx, name, ctx->CodeLines, eloc, ctx->CommentLines,
+                ctx->BlankLines, ctx->PhysicalLines);
+    }
+  } else if (!ctx->CommentDocMode) {
+    if (ctx->WorkFileMode) {
+      WriteWorkRecord(name, ctx);
+    }
+    if (!ctx->TotalsOnly) {
+      if (ctx->SummaryMode || ctx->FunctionMode) {
+        ShowTotalSummary(ctx);
+      }
+      if (ctx->FunctionMode || ctx->ListFunctionMode) {
+        ShowFunctionSummary(ctx);
+      }
+      if (ctx->MemoryMode) {
+        ShowMemorySummary(ctx);
+      }
+      if (ctx->VerboseMode) {
+        ShowVerbose(ctx);
+        if (ctx->FileCount > 1) {
+          PutText(ctx, "\n");
+        }
+      }
+      if (ctx->AnalysisOption) {
+        DashRule(ctx);
+        PutText(ctx, Center(std::string("End of File: ") + name));
+        PutText(ctx, "\n\n");
+      }
+    }
+  }
+  AddTotal(ctx);
+  ResetState(ctx);
+}
+
+// The total blocks after the last file.
+void ShowRunTotals(RunContext* ctx) {
+  SetTotal(ctx);
+  if (ctx->FileCount <= 1 && !ctx->TotalsOnly) {
+    return;
+  }
+  if (ctx->TerseOutput) {
+    TerseLine(ctx, "Total", ctx->CodeLines,
+              ctx->CodeLines - ctx->BraceOnlyLines - ctx->ParenOnlyLines,
+              ctx->CommentLines, ctx->BlankLines, ctx->PhysicalLines);
+    return;
+  }
+  PutText(ctx, "\n");
+  PutText(ctx, Center("~~ Total Metrics For " + std::to_string(ctx->TotalFiles) +
+                      " Files ~~"));
+  ShowTotalSummary(ctx);
+  if (ctx->FunctionMode || ctx->ListFunctionMode) {
+    TShowFunctionSummary(ctx);
+  }
+  if (ctx->MemoryMode) {
+    ShowMemorySummary(ctx);
+  }
+  if (ctx->VerboseMode) {
+    ShowVerbose(ctx);
+  }
+  if (ctx->MultiFile && !ctx->TotalsOnly) {
+    ShowFileSummary(ctx);
+  }
+}
+
+// Where the file loop takes its names from.
+struct NameSource {
+  int argc;
+  char** argv;
+  int index;                                 // next command-line word
+  Llist<NameData>::iterator walk;            // next entry of the walk
+};
+
+bool NextName(NameSource* source, RunContext* ctx, std::string* name) {
+  if (ctx->FileListMode) {
+    if (!NextListName(ctx, name)) {
+      return false;
+    }
+    ++ctx->FileCount;
+    return true;
+  }
+  if (ctx->RecursiveMode) {
+    if (source->walk == ctx->FileNames.end()) {
+      return false;
+    }
+    *name = source->walk->second.name;
+    ++source->walk;
+    ++ctx->FileCount;
+    return true;
+  }
+  if (source->index >= source->argc) {
+    return false;
+  }
+  *name = source->argv[source->index++];
+  return true;
+}
+
+}  // namespace
+
+void WhichFile(const char* name, RunContext* ctx) {
+  const char* dot = std::strrchr(name, '.');
+  if (dot == nullptr) {
+    ++ctx->OtherFileCount;
+    return;
+  }
+  char kind = dot[1];
+  bool last = kind != '\0' && dot[2] == '\0';
+  if (kind == 'c' || kind == 'C') {
+    if (last) {
+      ++ctx->CFileCount;
+      ctx->CFile = 1;
+    } else {
+      ++ctx->CppFileCount;
+    }
+  } else if (kind == 'h' || kind == 'H') {
+    if (last) {
+      ++ctx->HFileCount;
+      if (ctx->CheckHeaderCppKeywords) {
+        ctx->CFile = 1;
+      }
+    } else {
+      ++ctx->HhFileCount;
+    }
+  } else {
+    ++ctx->OtherFileCount;
+  }
+}
+
+void AnalyseFile(int fd, const char* name, RunContext* ctx) {
+  if (!ctx->TerseOutput) {
+    EmitFilename(name, ctx);
+    if (ctx->FunctionMode || ctx->ListFunctionMode || ctx->MacroMode ||
+        ctx->IdentifyClasses || ctx->DeterministicMode) {
+      ShowFMHeader(ctx);
+    }
+  }
+  WhichFile(name, ctx);
+  LineReader reader(fd);
+  std::string_view piece;
+  while (reader.Next(&piece)) {
+    ++ctx->PhysicalLines;
+    ParseLine(piece, ctx->PhysicalLines, ctx);
+  }
+  CloseOutFile(name, ctx);
+}
+
+int RunMain(int argc, char** argv, RunContext* ctx) {
+  ctx->ProgramName = argc > 0 ? argv[0] : "qvx";
+  // Settings from the environment and the command line.
+  if (auto status = SetUpParams(argc, argv, ctx)) {
+    return Finish(ctx, *status);
+  }
+  ProcessTimer timer;
+  if (ctx->Benchmark) {
+    CPUTimer(&timer, TimerStart, ctx);
+  }
+  if (!ctx->TerseOutput && !ctx->PrintListing) {
+    ShowHeader(ctx);
+  }
+  if (ctx->ListRecursiveFiles && !ctx->RecursiveMode) {
+    PrintErr(ctx,
+             "\n  Error for specified parameter: -R\n  You must also specify "
+             "the -r <ext,ext> <directory>\n  option for listing the "
+             "recursive files\n\n");
+    return Finish(ctx, kStatusUsage);
+  }
+  // Where the names come from.
+  NameSource source{argc, argv, FirstFileArgument(argc, argv), {}};
+  if (ctx->FileListMode) {
+    ctx->FileCount = 0;
+    if (!OpenFileList(ctx)) {
+      return Finish(ctx, kStatusUsage);
+    }
+  }
+  ctx->CheckHeaderCppKeywords =
+      GetBit(ctx->NoticeBits, NoticeSkipHeaderCppKeywords) ? 0 : 1;
+  if (ctx->RecursiveMode) {
+    ctx->FileCount = 0;
+    ReadDir(&ctx->FileNames, RecursionDirectory(argc, argv, ctx),
+            ctx->SourceSpec, ctx);
+    if (ctx->FileNames.Empty()) {
+      ctx->RecursiveMode = 0;
+    }
+  }
+  source.walk = ctx->FileNames.begin();
+  if (ctx->ListRecursiveFiles) {
+    ShowRecursiveFiles(ctx);
+  }
+  if (ctx->WorkFileMode) {
+    ctx->WorkFile = CreateWorkFile(ctx);
+    if (ctx->WorkFile == nullptr) {
+      ctx->WorkFileMode = 0;
+    }
+  }
+  if (ctx->PrintListing) {
+    ctx->LeftMarginText.assign(static_cast<size_t>(ctx->LeftMargin), ' ');
+    if (!SetBars(ctx)) {
+      return Finish(ctx, kStatusDone);
+    }
+  }
+  // The file loop.
+  std::string name;
+  while (!ctx->Out.Failed() && NextName(&source, ctx, &name)) {
+    int fd = OpenInput(name.c_str());
+    if (fd < 0) {
+      PrintErr(ctx, "\n  Problem opening input file: %s\n  %s\n\n",
+               name.c_str(), std::strerror(errno));
+      continue;
+    }
+    if (ctx->PrintListing) {
+      PrintCode(fd, name.c_str(), ctx);
+    } else {
+      AnalyseFile(fd, name.c_str(), ctx);
+    }
+    ::close(fd);
+  }
+  if (ctx->Out.Failed()) {
+    return Finish(ctx, kStatusFailed);
+  }
+  // The end of the run.
+  int status = kStatusDone;
+  if (!ctx->PrintListing && !ctx->CommentDocMode) {
+    ShowRunTotals(ctx);
+  }
+  if (!ctx->PrintListing) {
+    if (ctx->Benchmark) {
+      ShowBenchmark(&timer, ctx);
+    }
+    if (ctx->WorkFileMode) {
+      ctx->Out.Flush();
+      if (ctx->Out.Failed()) {
+        return Finish(ctx, kStatusFailed);
+      }
+      if (!CompleteWorkFile(ctx)) {
+        status = kStatusFailed;
+      }
+    }
+    if (!ctx->TerseOutput) {
+      Print(ctx, "\n  %s%s\n\n", kUnderscoreText, kUnderscoreText);
+    }
+  }
+  return Finish(ctx, status);
+}
+
+}  // namespace qvx

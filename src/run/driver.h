@@ -1,0 +1,17 @@
+#pragma once
+
+#include "run/run_context.h"
+
+namespace qvx {
+
+/// One whole run over the command line; returns the exit status.
+int RunMain(int argc, char** argv, RunContext* ctx);
+
+/// Counts the kind of a file by the text after the last '.' of its name.
+void WhichFile(const char* name, RunContext* ctx);
+
+/// Analyses and reports one open file in report mode, then adds it to the
+/// run totals and resets the per-file state.
+void AnalyseFile(int fd, const char* name, RunContext* ctx);
+
+}  // namespace qvx

@@ -1,0 +1,7 @@
+#include "run/help.h"
+
+namespace qvx {
+
+void ShowHelp(RunContext*) {}
+
+}  // namespace qvx

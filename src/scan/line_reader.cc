@@ -1,0 +1,126 @@
+#include "scan/line_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qvx {
+
+namespace {
+// Room after the data for an appended LF and a NUL.
+constexpr size_t kSlack = 2;
+}  // namespace
+
+LineReader::LineReader(int fd, size_t block_size)
+    : fd_(fd), buffer_(block_size + 2 * kPieceSize + 2 * kSlack + 2) {}
+
+void LineReader::Fill() {
+  char* base = buffer_.data();
+  if (begin_ > 0) {
+    std::memmove(base, base + begin_, raw_end_ - begin_);
+    ready_end_ -= begin_;
+    raw_end_ -= begin_;
+    begin_ = 0;
+  }
+  size_t room = buffer_.size() - raw_end_ - kSlack;
+  ssize_t n;
+  do {
+    n = ::read(fd_, base + raw_end_, room);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    error_ = errno;
+    eof_ = true;
+  } else if (n == 0) {
+    eof_ = true;
+  } else {
+    raw_end_ += static_cast<size_t>(n);
+  }
+  Convert();
+}
+
+// Folds CR LF pairs in [ready_end_, raw_end_). A CR that is the last byte
+// read is held back until the next block shows what follows it.
+void LineReader::Convert() {
+  char* base = buffer_.data();
+  char* r = base + ready_end_;
+  char* end = base + raw_end_;
+  char* w = r;
+  while (r < end) {
+    char* cr = static_cast<char*>(std::memchr(r, '\r', end - r));
+    if (cr == nullptr) {
+      std::memmove(w, r, end - r);
+      w += end - r;
+      r = end;
+      break;
+    }
+    std::memmove(w, r, cr - r);
+    w += cr - r;
+    r = cr;
+    if (r + 1 < end) {
+      if (r[1] == '\n') {
+        ++r;  // drop the CR; the LF is copied with the next run
+      } else {
+        *w++ = *r++;
+      }
+    } else if (eof_) {
+      *w++ = *r++;
+    } else {
+      break;
+    }
+  }
+  ready_end_ = static_cast<size_t>(w - base);
+  size_t held = static_cast<size_t>(end - r);
+  std::memmove(w, r, held);
+  raw_end_ = ready_end_ + held;
+}
+
+bool LineReader::Next(std::string_view* piece) {
+  char* base = buffer_.data();
+  if (saved_) {
+    base[saved_at_] = saved_byte_;
+    saved_ = false;
+  }
+  for (;;) {
+    size_t avail = ready_end_ - begin_;
+    size_t window = avail < kPieceSize ? avail : kPieceSize;
+    char* start = base + begin_;
+    char* lf = window > 0
+                   ? static_cast<char*>(std::memchr(start, '\n', window))
+                   : nullptr;
+    size_t length;
+    if (lf != nullptr) {
+      length = static_cast<size_t>(lf - start) + 1;
+    } else if (avail > kPieceSize) {
+      length = kPieceSize;
+    } else if (!eof_) {
+      Fill();
+      base = buffer_.data();
+      continue;
+    } else {
+      if (avail == 0) {
+        return false;
+      }
+      // The last line has no line end: it is read as if it had one.
+      start[avail] = '\n';
+      start[avail + 1] = '\0';
+      begin_ = ready_end_;
+      const void* nul = std::memchr(start, '\0', avail + 1);
+      *piece = std::string_view(
+          start, static_cast<size_t>(static_cast<const char*>(nul) - start));
+      return true;
+    }
+    begin_ += length;
+    saved_at_ = begin_;
+    saved_byte_ = base[begin_];
+    saved_ = true;
+    base[begin_] = '\0';
+    const void* nul = std::memchr(start, '\0', length);
+    *piece = std::string_view(
+        start, nul ? static_cast<size_t>(static_cast<const char*>(nul) - start)
+                   : length);
+    return true;
+  }
+}
+
+}  // namespace qvx

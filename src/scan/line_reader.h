@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace qvx {
+
+/// Cuts a file into the pieces the scanner and the listing see, reading it
+/// in large blocks without copying lines:
+/// - every CR LF pair is read as one LF (a lone CR is an ordinary byte);
+/// - a piece is a line up to and including its LF, or 511 bytes of a longer
+///   line (a line of 511 bytes and its LF is two pieces);
+/// - the last piece of a file that does not end with a LF gets one;
+/// - a NUL byte ends the text of its piece, as in a C string.
+class LineReader {
+ public:
+  static constexpr size_t kPieceSize = 511;
+
+  explicit LineReader(int fd, size_t block_size = 1 << 18);
+
+  /// The next piece, or false at the end of the file or at a read error.
+  /// The view stays valid until the next call, and the byte after it is NUL.
+  bool Next(std::string_view* piece);
+
+  /// The errno of a read error, or 0.
+  int Error() const { return error_; }
+
+ private:
+  void Fill();
+  void Convert();
+
+  int fd_;
+  std::vector<char> buffer_;
+  size_t begin_ = 0;      // first byte not yet handed out
+  size_t ready_end_ = 0;  // end of the bytes whose CR LF pairs are folded
+  size_t raw_end_ = 0;    // end of the bytes read (a held-back CR at most)
+  bool eof_ = false;
+  int error_ = 0;
+  size_t saved_at_ = 0;   // where the terminating NUL of the last piece went
+  char saved_byte_ = 0;
+  bool saved_ = false;
+};
+
+}  // namespace qvx

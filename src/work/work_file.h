@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdio>
+
+#include "run/run_context.h"
+
+namespace qvx {
+
+/// Creates this run's dated work file in the current directory and writes
+/// its header. Returns null (after reporting why) when it cannot.
+std::FILE* CreateWorkFile(RunContext* ctx);
+
+/// Appends the work record of the file just analysed.
+void WriteWorkRecord(const char* name, RunContext* ctx);
+
+/// The end-of-run work steps of -w and -W: closes the work file, then
+/// copies it to workfile.dat (-w) or reports the differential against
+/// workfile.dat (-W). Returns false when a write or the copy failed.
+bool CompleteWorkFile(RunContext* ctx);
+
+/// Copies `source` to `destination`; the bytes copied, or -1 (reported).
+long CopyFile(const char* destination, const char* source, RunContext* ctx);
+
+}  // namespace qvx

@@ -1,0 +1,347 @@
+#include "recognise/function.h"
+
+#include <cstring>
+#include <string>
+
+#include "notice/notice.h"
+#include "report/blocks.h"
+#include "scan/line_scanner.h"
+#include "scan/scan_ops.h"
+
+namespace qvx {
+
+namespace {
+
+bool IsNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '~' ||
+         c == '_';
+}
+
+// Drops one trailing line end from the function name before it is shown.
+void TrimFunctionName(RunContext* ctx) {
+  std::string& name = ctx->FunctionName;
+  if (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
+    name.pop_back();
+  }
+}
+
+// The index where the comment that ends at `close` (its '/') opens, or -1.
+long CommentOpener(const char* text, long close) {
+  for (long q = close - 2; q >= 1; --q) {
+    if (text[q - 1] == '/' && text[q] == '*') {
+      return q - 1;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+long GetFunction(const char* text, long p, RunContext* ctx) {
+  const char* first_paren = std::strchr(text, '(');
+  bool several_parens =
+      first_paren != nullptr && first_paren != std::strrchr(text, '(');
+  ctx->FunctionName.clear();
+  long length = static_cast<long>(std::strlen(text));
+  if (p >= length) {
+    p = length - 1;
+  }
+  // The name search starts in front of a "//" comment.
+  for (long j = p; j >= 1; --j) {
+    if (text[j] == '/' && text[j - 1] == '/') {
+      p = j - 1;
+      break;
+    }
+  }
+  if (NextCharAt(text, p) == '*') {
+    // A pointer declarator: the name is inside, before the next '('.
+    ++p;
+    if (!several_parens) {
+      return p;
+    }
+    while (p < length && text[p] != '(' && NextCharAt(text, p) != '*') {
+      ++p;
+    }
+  }
+  long start = p;
+  --p;
+  while (p > 0 && (IsBlank(text[p]) || text[p] == ')')) {
+    --p;
+  }
+  std::string reversed;
+  if (p >= 0 && !IsBlank(text[p])) {
+    while (p >= 0) {
+      char c = text[p];
+      if (c == '(') {
+        break;
+      }
+      if (c == '/' && p > 0 && text[p - 1] == '*') {
+        // Skip back over a block comment and the blanks before it.
+        p = CommentOpener(text, p) - 1;
+        while (p > 0 && IsBlank(text[p])) {
+          --p;
+        }
+        if (p < 0) {
+          break;
+        }
+        continue;
+      }
+      reversed.push_back(c);
+      --p;
+      if (p < 0 || text[p] == '*' || IsBlank(text[p])) {
+        break;
+      }
+    }
+  }
+  ctx->FunctionName.assign(reversed.rbegin(), reversed.rend());
+  if (!ctx->FunctionName.empty() && IsNameStart(ctx->FunctionName[0])) {
+    ctx->FunctionPending = 1;
+  }
+  ctx->KrDeclarationSeen = 0;
+  return start;
+}
+
+long GetCycloComplexity(const RunContext* ctx) {
+  return 1 + ctx->FuncWhileCount + ctx->FuncIfCount + ctx->FuncGotoCount +
+         ctx->FuncCaseCount;
+}
+
+long GetTestComplexity(const RunContext* ctx) {
+  return ctx->FuncComparisonCount + ctx->FuncLogicalCount;
+}
+
+long GetComplexity(const RunContext* ctx) {
+  return GetCycloComplexity(ctx) + GetTestComplexity(ctx);
+}
+
+void FunctionBegin(RunContext* ctx) {
+  TrimFunctionName(ctx);
+  if (ctx->NoticeMode) {
+    UnderscoreRule(ctx);
+  }
+  if (ctx->TemplatePending) {
+    Print(ctx, "\n  Function: %-44sBegin Line %7ld\n  Template: %s\n",
+          ctx->FunctionName.c_str(), ctx->PhysicalLines,
+          ctx->TemplateText.c_str());
+  } else {
+    Print(ctx, "\n  Function: %-44sBegin Line %7ld\n",
+          ctx->FunctionName.c_str(), ctx->PhysicalLines);
+  }
+  if (ctx->NoticeMode) {
+    PutText(ctx, "\n");
+    PutText(ctx, Center("~~ Functional Quality Notices ~~"));
+  }
+  ctx->TemplatePending = 0;
+}
+
+void EmitFunction(RunContext* ctx, const char* line) {
+  TrimFunctionName(ctx);
+  if (ctx->TemplateMode && ctx->TemplatePending) {
+    const char* start = Ltrim(line);
+    const char* rest = start;
+    if (*rest == '{') {
+      ++rest;
+      while (IsBlank(*rest)) {
+        ++rest;
+      }
+    }
+    bool lone_brace = *start == '{' && (*rest == '\n' || *rest == '\0');
+    if (!lone_brace) {
+      size_t length = std::strlen(start);
+      if (length > 0 && start[length - 1] == '\n') {
+        --length;
+      }
+      Print(ctx, "  %-59s Line %7ld\n", std::string(start, length).c_str(),
+            ctx->PhysicalLines);
+    }
+    ctx->TemplatePending = 0;
+    return;
+  }
+  if (ctx->TemplateMode) {
+    Print(ctx, "\n  Function: %s\n", ctx->FunctionName.c_str());
+  } else if (ctx->TemplatePending) {
+    Print(ctx, "\n  Function: %s\n  Template: %s\n", ctx->FunctionName.c_str(),
+          ctx->TemplateText.c_str());
+  } else {
+    Print(ctx, "\n  Function: %s\n", ctx->FunctionName.c_str());
+  }
+  if (ctx->CommentDocMode) {
+    DashRule(ctx);
+  }
+  if (ctx->NoticeMode) {
+    PutText(ctx, "\n");
+  }
+  ctx->TemplatePending = 0;
+}
+
+void FunctionEnd(RunContext* ctx) {
+  TrimFunctionName(ctx);
+  Print(ctx, "\n  Function: %-46sEnd Line %7ld\n", ctx->FunctionName.c_str(),
+        ctx->PhysicalLines);
+}
+
+void ShowFunction(long loc, long eloc, long comments, long blanks, long lines,
+                  RunContext* ctx) {
+  if (ctx->CommentDocMode) {
+    return;
+  }
+  if (ctx->ComplexityMode) {
+    Print(ctx,
+          "  Cyclomatic Complexity %-5ld  Comparison Complexity %-6ld  Total "
+          "%7ld\n",
+          GetCycloComplexity(ctx), GetTestComplexity(ctx), GetComplexity(ctx));
+  }
+  PutText(ctx, SumLine(loc, eloc, comments, blanks, lines));
+  if (ctx->NoticeMode) {
+    UnderscoreRule(ctx);
+  }
+  PutText(ctx, "\n");
+}
+
+void FunctionStart(const LineRecord& rec, RunContext* ctx) {
+  if (ctx->FunctionMode || ctx->ListFunctionMode || ctx->TemplateMode) {
+    ctx->FunctionStartLine = rec.line;
+    if (ctx->NoticeMode && !ctx->ListFunctionMode) {
+      FunctionBegin(ctx);
+    } else {
+      EmitFunction(ctx, rec.text);
+    }
+  }
+  ++ctx->FunctionCount;
+  ctx->FuncStartCodeLines = ctx->CodeLines;
+  ctx->FuncStartCommentLines = ctx->CommentLines;
+  ctx->FuncStartBlankLines = ctx->BlankLines;
+  ctx->FuncStartLoneLines = ctx->BraceOnlyLines + ctx->ParenOnlyLines;
+  ctx->FuncStartSpaces = ctx->SpaceCount;
+  ctx->FuncStartChars = ctx->CharCount;
+  ctx->FuncSwitchCount = ctx->FuncDefaultCount = ctx->FuncCaseCount = 0;
+  ctx->FuncBreakCount = ctx->FuncWhileCount = ctx->FuncIfCount = 0;
+  ctx->FuncComparisonCount = ctx->FuncGotoCount = ctx->FuncLogicalCount = 0;
+  ctx->BraceDepth = ctx->BracketDepth = ctx->ParenDepth = 0;
+}
+
+namespace {
+
+// A maximum of 0 counts as unset and is simply replaced.
+void KeepMax(long* maximum, long value) {
+  if (value > *maximum) {
+    *maximum = value;
+  }
+}
+
+// The largest and smallest LoC; a pair of zeros means none yet.
+void KeepExtremes(long* maximum, long* minimum, long loc) {
+  if (*maximum == 0 && *minimum == 0) {
+    *maximum = *minimum = loc;
+  } else if (loc > *maximum) {
+    *maximum = loc;
+  } else if (loc <= *minimum) {
+    *minimum = loc;
+  }
+}
+
+// The ten checks at the end of a function.
+void FunctionChecks(long loc, long comments, float white, RunContext* ctx) {
+  bool show = ctx->NoticeMode != 0;
+  if (ctx->EllipsisSeen && RaiseNotice(ctx, NoticeEllipsis)) {
+    ctx->EllipsisSeen = 0;
+    if (show) {
+      Print(ctx, kMsgEllipsis, ctx->PhysicalLines);
+    }
+  }
+  long name_length = static_cast<long>(ctx->FunctionName.size());
+  if (name_length > 32 && RaiseNotice(ctx, NoticeFunctionNameLength) &&
+      show) {
+    Print(ctx, kMsgFunctionNameLength, ctx->FunctionName.c_str(),
+          name_length);
+  }
+  if (ctx->NonAnsiHeader && RaiseNotice(ctx, NoticeNonAnsiFunction) && show) {
+    PutText(ctx, kMsgNonAnsiFunction);
+  }
+  if (ctx->BracketDepth != 0 && RaiseNotice(ctx, NoticeBracketBalance) &&
+      show) {
+    PutText(ctx, kMsgBracketBalance);
+  }
+  if (ctx->ParenDepth != 0 && RaiseNotice(ctx, NoticeParenBalance) && show) {
+    PutText(ctx, kMsgParenBalance);
+  }
+  if (ctx->FuncSwitchCount > ctx->FuncDefaultCount &&
+      RaiseNotice(ctx, NoticeSwitchDefault) && show) {
+    PutText(ctx, kMsgSwitchDefault);
+  }
+  if (ctx->FuncCaseCount > ctx->FuncBreakCount &&
+      RaiseNotice(ctx, NoticeCaseBreak) && show) {
+    PutText(ctx, kMsgCaseBreak);
+  }
+  long lines = loc + comments;
+  if (lines > 0 &&
+      static_cast<double>(comments) / static_cast<double>(lines) <
+          static_cast<double>(ctx->MinCommentPercent) / 100.0 &&
+      RaiseNotice(ctx, NoticeFunctionComments) && show) {
+    Print(ctx, kMsgFunctionComments,
+          100.0 * static_cast<double>(comments) / static_cast<double>(lines),
+          ThresholdInt(ctx->MinCommentPercent));
+  }
+  if (white < ctx->MinWhitePercent &&
+      RaiseNotice(ctx, NoticeFunctionWhiteSpace) && show) {
+    Print(ctx, kMsgFunctionWhiteSpace, static_cast<double>(white),
+          ThresholdInt(ctx->MinWhitePercent));
+  }
+  if (loc > ctx->MaxFunctionLoc && RaiseNotice(ctx, NoticeFunctionLoc) &&
+      show) {
+    Print(ctx, kMsgFunctionLoc, ctx->MaxFunctionLoc);
+  }
+}
+
+}  // namespace
+
+void FunctionFinish(const LineRecord& rec, RunContext* ctx) {
+  if (ctx->BraceDepth > 0 || ctx->ParenDepth > 0 || !ctx->FunctionPending ||
+      !(ctx->FunctionMode || ctx->ListFunctionMode)) {
+    return;
+  }
+  long loc = ctx->CodeLines - ctx->FuncStartCodeLines + 1;
+  long eloc = loc - ((ctx->BraceOnlyLines + ctx->ParenOnlyLines) -
+                     ctx->FuncStartLoneLines);
+  long comments = ctx->CommentLines - ctx->FuncStartCommentLines;
+  long blanks = ctx->BlankLines - ctx->FuncStartBlankLines;
+  long chars = ctx->CharCount - ctx->FuncStartChars;
+  float white =
+      chars <= 0 ? 0.0f
+                 : static_cast<float>(
+                       100.0 *
+                       static_cast<double>(ctx->SpaceCount -
+                                           ctx->FuncStartSpaces) /
+                       static_cast<double>(chars));
+  FunctionChecks(loc, comments, white, ctx);
+  if (!ctx->ListFunctionMode) {
+    ctx->FunctionEndLine = rec.line;
+    if (ctx->NoticeMode) {
+      FunctionEnd(ctx);
+    }
+    ShowFunction(loc, eloc, comments, blanks,
+                 ctx->FunctionEndLine - ctx->FunctionStartLine + 1, ctx);
+  }
+  ctx->FunctionCodeLines += loc;
+  KeepExtremes(&ctx->FileMaxFunctionLoc, &ctx->FileMinFunctionLoc, loc);
+  KeepExtremes(&ctx->RunMaxFunctionLoc, &ctx->RunMinFunctionLoc, loc);
+  long cyclomatic = GetCycloComplexity(ctx);
+  long comparative = GetTestComplexity(ctx);
+  long functional = cyclomatic + comparative;
+  ctx->FileFunctionalSum += functional;
+  ctx->FileCyclomaticSum += cyclomatic;
+  ctx->FileComparativeSum += comparative;
+  KeepMax(&ctx->FileMaxCyclomatic, cyclomatic);
+  KeepMax(&ctx->FileMaxComparative, comparative);
+  KeepMax(&ctx->FileMaxFunctional, functional);
+  KeepMax(&ctx->RunMaxCyclomatic, cyclomatic);
+  KeepMax(&ctx->RunMaxComparative, comparative);
+  KeepMax(&ctx->RunMaxFunctional, functional);
+  ctx->EnumState = ctx->StructState = ctx->TypedefPending = 0;
+  ctx->PreprocessorLine = ctx->KrDeclarationSeen = ctx->NonAnsiHeader = 0;
+  ctx->BraceDepth = 0;
+  ctx->FunctionPending = 0;
+  ClearScope(ctx);
+}
+
+}  // namespace qvx

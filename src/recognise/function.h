@@ -1,0 +1,43 @@
+#pragma once
+
+#include "run/run_context.h"
+#include "scan/line_record.h"
+
+namespace qvx {
+
+/// Takes the name standing before the '(' at position p of `text` into
+/// FunctionName; sets FunctionPending when it starts with a letter, '~'
+/// or '_'. Returns the position where the name search began.
+long GetFunction(const char* text, long p, RunContext* ctx);
+
+/// At '(': takes the pending function name when the '(' is at file level.
+void FunctionNameHook(const LineRecord& rec, long i, RunContext* ctx);
+
+/// At ';' while a friend declaration is pending.
+void FriendClassNotice(const LineRecord& rec, long i, RunContext* ctx);
+
+/// The '{' and '}' steps, with the linkage, struct and class rules.
+void OpenBrace(LineRecord* rec, long i, RunContext* ctx);
+void CloseBrace(LineRecord* rec, long i, RunContext* ctx);
+
+/// Function begin at a file-level '{' while a name is pending: report,
+/// snapshots, counters cleared.
+void FunctionStart(const LineRecord& rec, RunContext* ctx);
+
+/// Function end at a '}' that returns to file level: metrics, the ten
+/// checks, the report lines and the per-file and run statistics.
+void FunctionFinish(const LineRecord& rec, RunContext* ctx);
+
+/// Report lines of a function.
+void FunctionBegin(RunContext* ctx);
+void EmitFunction(RunContext* ctx, const char* line);
+void FunctionEnd(RunContext* ctx);
+void ShowFunction(long loc, long eloc, long comments, long blanks, long lines,
+                  RunContext* ctx);
+
+/// Complexity of the current function.
+long GetCycloComplexity(const RunContext* ctx);
+long GetTestComplexity(const RunContext* ctx);
+long GetComplexity(const RunContext* ctx);
+
+}  // namespace qvx

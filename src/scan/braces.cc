@@ -1,0 +1,107 @@
+// Braces, the function-name hook and the friend notice: where the keyword
+// step hands over to the function and class recognisers.
+
+#include <cstring>
+
+#include "notice/notice.h"
+#include "recognise/function.h"
+#include "scan/line_record.h"
+#include "scan/line_scanner.h"
+#include "scan/scan_ops.h"
+
+namespace qvx {
+
+void FunctionNameHook(const LineRecord& rec, long i, RunContext* ctx) {
+  if (ctx->InClassBody && ctx->ClassDepthReset) {
+    ctx->ClassDepthReset = 0;
+    ctx->BraceDepth = 0;
+  }
+  if (ctx->BraceDepth > 0 || ctx->FunctionPending || ctx->PreprocessorLine ||
+      ctx->TypedefPending || ctx->DefineLine) {
+    return;
+  }
+  if (i == rec.first_visible && NextCharAt(rec.text, i) != '*') {
+    // The name stands on the line before, as in old-style definitions.
+    GetFunction(ctx->PrevCodeLine.c_str(),
+                static_cast<long>(ctx->PrevCodeLine.size()) - 1, ctx);
+  } else {
+    GetFunction(rec.text, i, ctx);
+  }
+  if (ctx->InClassBody &&
+      ctx->FunctionName.find("::") == std::string::npos) {
+    ctx->FunctionName = ctx->ClassName + "::" + ctx->FunctionName;
+  }
+}
+
+void FriendClassNotice(const LineRecord& rec, long i, RunContext* ctx) {
+  if (!GetBit(ctx->NoticeBits, NoticeFriendClass)) {
+    return;
+  }
+  ++ctx->NoticeCount;
+  if (ctx->NoticeMode) {
+    GetFunction(rec.text, i, ctx);
+    Print(ctx, kMsgFriendClass, ctx->PhysicalLines, ctx->FunctionName.c_str());
+  }
+}
+
+namespace {
+
+bool HasExternC(const char* text) {
+  return std::strstr(text, "extern \"C\"") != nullptr;
+}
+
+}  // namespace
+
+void OpenBrace(LineRecord* rec, long /*i*/, RunContext* ctx) {
+  const char* prev = ctx->PrevCodeLine.c_str();
+  if ((ctx->BraceDepth == 0 && std::strstr(prev, "__cplusplus") != nullptr) ||
+      HasExternC(rec->text) || HasExternC(prev)) {
+    ctx->BraceDepth = 0;  // a linkage block does not nest
+    return;
+  }
+  if (ctx->ScopeKeyword > 0) {
+    ClearScope(ctx);
+  }
+  if (ctx->KrDeclarationSeen && ctx->FunctionPending) {
+    ctx->NonAnsiHeader = 1;
+  }
+  if (ctx->StructState == 2) {
+    ++ctx->StructCount;
+    ctx->StructState = 1;
+  }
+  if (ctx->EnumState == 2) {
+    ++ctx->EnumCount;
+    ctx->EnumState = 1;
+  }
+  if (ctx->ParenDepth <= 0 && ctx->BraceDepth <= 0 && ctx->FunctionPending) {
+    FunctionStart(*rec, ctx);
+  }
+  ++ctx->BraceDepth;
+  ++ctx->OpenBraceCount;
+  if (SingleChar(rec->text, '{')) {
+    ++ctx->BraceOnlyLines;
+    rec->non_effective = 1;
+  }
+}
+
+void CloseBrace(LineRecord* rec, long i, RunContext* ctx) {
+  ++ctx->CloseBraceCount;
+  --ctx->BraceDepth;
+  if (SingleChar(rec->text, '}')) {
+    ++ctx->BraceOnlyLines;
+    rec->non_effective = 1;
+  }
+  if (ctx->EnumState == 1 || ctx->StructState == 1 || ctx->TypedefPending) {
+    ctx->EnumState = ctx->StructState = ctx->TypedefPending = 0;
+  }
+  if (ctx->InClassBody && NextCharAt(rec->text, i) == ';') {
+    ctx->InClassBody = 0;
+    ctx->ClassDepthReset = 0;
+    ctx->FunctionPending = 0;
+    ctx->BraceDepth = 0;
+    return;
+  }
+  FunctionFinish(*rec, ctx);
+}
+
+}  // namespace qvx

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "run/run_context.h"
+
+namespace qvx {
+
+/// The working values of one ParseLine call.
+struct LineRecord {
+  const char* text;        // the piece, NUL-terminated
+  long length;             // its length
+  long scan_length;        // characters before the line end
+  long line;               // its line number
+  int blank = 1;           // no visible character seen yet
+  long first_visible = 0;  // position of the first visible character
+  int has_code = 0;        // the line holds code
+  int non_effective = 0;   // the line is a lone brace or parenthesis
+  int has_block_comment = 0;  // begins inside, opens or closes /* */
+  char last_visible = ' ';    // last character that is not white space
+};
+
+/// The keyword and operator step for the code character at *i; may move *i
+/// forward (directives).
+void KeywordStep(LineRecord* rec, long* i, RunContext* ctx);
+
+/// The pending scope test at a code character at position i.
+void ScopeTest(const LineRecord& rec, long i, RunContext* ctx);
+
+/// Arms or clears the scope check at a ')' at position i.
+void ScopeArm(const LineRecord& rec, long i, RunContext* ctx);
+
+/// A scope keyword (1 do ... 5 while) met at position i; `end` is the
+/// position of its last letter.
+void ScopeKeywordMet(const LineRecord& rec, int keyword, long end,
+                     RunContext* ctx);
+
+/// The scope notice; clears the pending keyword in every case.
+void EmitScopeError(RunContext* ctx);
+
+/// Clears a pending scope keyword (at '{' and at a function end).
+inline void ClearScope(RunContext* ctx) {
+  ctx->ScopeKeyword = 0;
+  ctx->ScopeCheckLine = 0;
+  ctx->ScopeParenDepth = 0;
+}
+
+/// The C++ keyword notice for `keyword` at `line`.
+void CPP_Symbol(long line, const char* keyword, RunContext* ctx);
+
+}  // namespace qvx

@@ -1,0 +1,104 @@
+#include "scan/scan_ops.h"
+
+#include "scan/line_scanner.h"
+
+namespace qvx {
+
+long SkipComment(const char* text, long from) {
+  for (long q = from;; ++q) {
+    char c = text[q];
+    if (c == '\0' || c == '\n' || c == '\r') {
+      return -1;
+    }
+    if (c == '*' && text[q + 1] == '/') {
+      return q + 2;
+    }
+  }
+}
+
+char NextCharAt(const char* text, long p) {
+  long q = p + 1;
+  for (;;) {
+    char c = text[q];
+    if (c == '\0') {
+      return '\n';
+    }
+    if (c == '/') {
+      if (text[q + 1] == '/' || text[q + 1] == '*') {
+        // Both kinds of comment are skipped to the next "*/".
+        q = SkipComment(text, q + 2);
+        if (q < 0) {
+          return '\n';
+        }
+        continue;
+      }
+      ++q;  // the character after a lone '/' is examined in its place
+      continue;
+    }
+    if (IsBlank(c)) {
+      ++q;
+      continue;
+    }
+    return c;
+  }
+}
+
+char NextChar(const char* p) {
+  if (p == nullptr) {
+    return '\n';
+  }
+  return NextCharAt(p, 0);
+}
+
+int FindCodeChar(const char* text, char c) {
+  if (text == nullptr) {
+    return 0;
+  }
+  long q = 0;
+  for (;;) {
+    char ch = text[q];
+    if (ch == '\0' || ch == '\n' || ch == '\r') {
+      return 0;
+    }
+    if (ch == '/') {
+      if (text[q + 1] == '/' || text[q + 1] == '*') {
+        q = SkipComment(text, q + 2);
+        if (q < 0) {
+          return 0;
+        }
+        continue;
+      }
+      ++q;
+      continue;
+    }
+    if (ch == c) {
+      return 1;
+    }
+    ++q;
+  }
+}
+
+int SingleChar(const char* text, char c) {
+  long q = 0;
+  while (IsBlank(text[q])) {
+    ++q;
+  }
+  if (text[q] != c) {
+    return 0;
+  }
+  ++q;
+  while (IsBlank(text[q])) {
+    ++q;
+  }
+  char end = text[q];
+  return end == '\0' || end == '\n' || end == '\r' ? 1 : 0;
+}
+
+const char* Ltrim(const char* text) {
+  while (IsBlank(*text)) {
+    ++text;
+  }
+  return text;
+}
+
+}  // namespace qvx

@@ -1,0 +1,23 @@
+#pragma once
+
+// Small scanning operations shared by the line scanner and the recognisers.
+// Every text is NUL-terminated; nothing reads before its start or past the
+// NUL.
+
+namespace qvx {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsVisible(char c) {
+  return static_cast<unsigned char>(c) >= 0x21 &&
+         static_cast<unsigned char>(c) <= 0x7e;
+}
+
+/// The first character after index p of `text` that is neither a blank nor
+/// in a comment; '\n' when the line or the text ends first. p may be -1.
+char NextCharAt(const char* text, long p);
+
+/// Index just after the "*/" that closes a comment whose body starts at
+/// `from`, or -1 when '\n', '\r' or the end of the text comes first.
+long SkipComment(const char* text, long from);
+
+}  // namespace qvx

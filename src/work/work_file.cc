@@ -41,8 +41,8 @@ void WorkFileError(int error, RunContext* ctx) {
   }
 }
 
-// "kv", month and day, the century, ".", the year of the century:
-// 5 January 2005 gives kv010520.5.
+}  // namespace
+
 std::string WorkFileName(std::time_t now) {
   struct tm parts;
   char month_day[16] = "";
@@ -55,6 +55,8 @@ std::string WorkFileName(std::time_t now) {
   return "kv" + std::string(month_day) + std::to_string((year4 - year2) / 100) +
          "." + std::to_string(year2);
 }
+
+namespace {
 
 // Writes all of `data` to `fd`; false (errno set) on a failed write.
 bool WriteAll(int fd, const char* data, size_t size) {

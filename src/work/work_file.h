@@ -1,10 +1,16 @@
 #pragma once
 
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "run/run_context.h"
 
 namespace qvx {
+
+/// The dated work-file name for local time `now`: "kv", month and day,
+/// the century, ".", the year of the century (kv010520.5 for 5 Jan 2005).
+std::string WorkFileName(std::time_t now);
 
 /// Creates this run's dated work file in the current directory and writes
 /// its header. Returns null (after reporting why) when it cannot.

@@ -105,7 +105,7 @@ bool LineReader::Next(std::string_view* piece) {
       start[avail] = '\n';
       start[avail + 1] = '\0';
       begin_ = ready_end_;
-      const void* nul = std::memchr(start, '\0', avail + 1);
+      const void* nul = std::memchr(start, '\0', avail + 2);
       *piece = std::string_view(
           start, static_cast<size_t>(static_cast<const char*>(nul) - start));
       return true;

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "scan/scan_test_util.h"
+
+namespace qvx {
+namespace {
+
+using V = std::vector<std::pair<std::string, long>>;
+
+TEST(KeywordStepTest, CountsKeywordsAndCalls) {
+  const ScanCase cases[] = {
+      {"malloc after = without blank", "x=malloc(10);\n", V{{"AllocCount", 0}}},
+      {"malloc after blank", "x = malloc(10);\n", V{{"AllocCount", 1}}},
+      {"calloc after =", "p=calloc(1,2);\n", V{{"AllocCount", 1}}},
+      {"realloc is not an alloc", "realloc(p, 0);\n",
+       V{{"AllocCount", 0}, {"NoticeCount", 1}}},
+      {"alloc with blank", "alloc (n);\n", V{{"AllocCount", 1}}},
+      {"free and exits",
+       "free(p); exit(1); _exit (2); abort();\n",
+       V{{"FreeCount", 1}, {"ExitCount", 1}, {"UnderscoreExitCount", 1},
+         {"AbortCount", 1}}},
+      {"returnValue", "returnValue = 1;\n", V{{"ReturnCount", 0}}},
+      {"return forms", "return(x);\nreturn x;\nreturn;\n",
+       V{{"ReturnCount", 3}}},
+      {"break forms", "break;\nbreak ;\nbreakfast();\n", V{{"BreakCount", 2}}},
+      {"else without blank", "} else{\n", V{{"ElseCount", 0}}},
+      {"else with blank", "} else {\n", V{{"ElseCount", 1}}},
+      {"do without blank", "do{\n", V{{"DoCount", 0}}},
+      {"while after brace and blank", "} while (x);\n", V{{"WhileCount", 1}}},
+      {"while after brace", "}while (x);\n", V{{"WhileCount", 0}}},
+      {"switch forms", "switch(x)\nswitch (x)\n", V{{"SwitchCount", 2}}},
+      {"for statement", "for(;;)\n",
+       V{{"ForCount", 1}, {"SemicolonCount", 2}}},
+      {"anonymous union", "union { int a; } u;\n", V{{"UnionCount", 1}}},
+      {"named union", "union tag { int a; };\n", V{{"UnionCount", 0}}},
+      {"struct declaration", "struct tag;\n", V{{"StructCount", 0}}},
+      {"struct body on the next line", "struct tag\n{\n",
+       V{{"StructCount", 1}}},
+      {"struct body on the line", "struct s { int a; };\n",
+       V{{"StructCount", 1}}},
+      {"enum body", "enum e { A, B };\nenum e x;\n", V{{"EnumCount", 1}}},
+      {"const forms", "const int a;\nconst(x);\nconstant;\n",
+       V{{"ConstCount", 2}}},
+      {"case and default", "case 1:\ndefault:\ndefault :\n",
+       V{{"CaseCount", 1}, {"DefaultCount", 2}}},
+      {"goto", "goto out;\n", V{{"GotoCount", 1}, {"NoticeCount", 1}}},
+      {"typedef", "typedef int t;\n", V{{"TypedefCount", 1}}},
+      {"include", "#include <stdio.h>\n",
+       V{{"PreprocessorCount", 1}, {"IncludeCount", 1}}},
+      {"include without blank", "#include<stdio.h>\n",
+       V{{"PreprocessorCount", 1}, {"IncludeCount", 0}}},
+      {"function-like macro after blanks", "#  define X(a) a\n",
+       V{{"PreprocessorCount", 1}, {"DefineCount", 1}, {"MacroCount", 1}}},
+      {"object-like macro", "#define X (a)\n#define LIMIT 10\n",
+       V{{"DefineCount", 2}, {"MacroCount", 0}}},
+      {"token pasting is no directive", "#define P(a,b) a##b\n",
+       V{{"PreprocessorCount", 1}, {"MacroCount", 1}}},
+      {"a hash after a blank counts again", "#define S(a) #a\n",
+       V{{"PreprocessorCount", 2}, {"MacroCount", 1}}},
+      {"blank after hash lets if count", "# if (A)\n", V{{"IfCount", 1}}},
+      {"if directive", "#if (A)\n", V{{"IfCount", 0}}},
+      {"passed blanks are not spaces", "#   define X 1\n",
+       V{{"SpaceCount", 2}}},
+      {"new in a C file", "int new;\n",
+       V{{"NewCount", 0}, {"NoticeCount", 1}}, true},
+      {"new in a C++ file", "int new;\n", V{{"NewCount", 1}}},
+      {"delete in a C++ file", "delete p;\n", V{{"DeleteCount", 1}}},
+      {"bool in a C file", "bool ok;\n", V{{"NoticeCount", 1}}, true},
+      {"using prefix in a C file", "int using_x;\n", V{{"NoticeCount", 1}},
+       true},
+      {"boolean in a C file", "boolean b;\n", V{{"NoticeCount", 0}}, true},
+      {"template in a C++ file", "template <class T>\n",
+       V{{"TemplateCount", 1}, {"ClassCount", 0}}},
+      {"template in a C file", "template <class T>\n",
+       V{{"TemplateCount", 0}, {"NoticeCount", 1}}, true},
+      {"friend in a C++ file", "friend class Peer;\n",
+       V{{"FriendCount", 1}, {"NoticeCount", 1}}},
+      {"extern C brace is not counted", "extern \"C\" {\nint f;\n}\n",
+       V{{"OpenBraceCount", 0}, {"CloseBraceCount", 1}}},
+      {"cplusplus guard brace", "#ifdef __cplusplus\n{\n",
+       V{{"OpenBraceCount", 0}}},
+      {"punctuation", "a[b[1]] = (c);\n",
+       V{{"OpenBracketCount", 2}, {"CloseBracketCount", 2},
+         {"OpenParenCount", 1}, {"CloseParenCount", 1}}},
+  };
+  for (const ScanCase& c : cases) {
+    CheckScanCase(c);
+  }
+}
+
+TEST(KeywordStepTest, ComparisonsAndLogicalOperators) {
+  const ScanCase cases[] = {
+      {"two comparisons and one logical", "{\nif (a == b && c < d)\n",
+       V{{"FuncComparisonCount", 2}, {"FuncLogicalCount", 1},
+         {"FuncIfCount", 1}}},
+      {"logical outside a condition", "{\na = b || c;\n",
+       V{{"FuncComparisonCount", 0}, {"FuncLogicalCount", 1}}},
+      {"shift and arrow", "{\nif (a << 2 && p->x)\n",
+       V{{"FuncComparisonCount", 0}, {"FuncLogicalCount", 1}}},
+      {"assignment in if condition", "{\nif ((x = f()) != 0)\n",
+       V{{"FuncComparisonCount", 1}, {"NoticeCount", 1}}, false, true},
+      {"assignment in if without notices", "{\nif (x = 1)\n",
+       V{{"NoticeCount", 0}}},
+      {"assignment in while without notices", "{\nwhile (x = 1)\n",
+       V{{"NoticeCount", 1}}},
+      {"shift assignment in a condition", "{\nif (a >>= 1)\n",
+       V{{"FuncComparisonCount", 1}}},
+      {"and at file level", "a && b;\n", V{{"FuncLogicalCount", 0}}},
+      {"comparison after the condition", "{\nif (a) x = b < c;\n",
+       V{{"FuncComparisonCount", 0}}},
+  };
+  for (const ScanCase& c : cases) {
+    CheckScanCase(c);
+  }
+}
+
+}  // namespace
+}  // namespace qvx

@@ -1,0 +1,97 @@
+#include "scan/line_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include "scan/scan_test_util.h"
+
+namespace qvx {
+namespace {
+
+using V = std::vector<std::pair<std::string, long>>;
+
+TEST(ParseLineTest, ClassifiesLines) {
+  const ScanCase cases[] = {
+      {"empty line", "\n", V{{"BlankLines", 1}, {"CodeLines", 0}}},
+      {"blanks and tabs", "  \t \n",
+       V{{"BlankLines", 1}, {"SpaceCount", 3}, {"CharCount", 4}}},
+      {"form feed only", "\f\n", V{{"BlankLines", 1}, {"CodeLines", 0}}},
+      {"high bytes only", "\x80\xff\n", V{{"BlankLines", 1}}},
+      {"lone block comment", "   /* c */\n",
+       V{{"CommentLines", 1}, {"CodeLines", 0}, {"BlankLines", 0}}},
+      {"block comment and trailing blank", "/* c */ \n",
+       V{{"CommentLines", 1}, {"CodeLines", 1}}},
+      {"two block comments", "/* a */ /* b */\n",
+       V{{"CommentLines", 2}, {"CodeLines", 1}}},
+      {"statement and line comment", "x = 1; // c\n",
+       V{{"CommentLines", 1}, {"CodeLines", 1}}},
+      {"block over five lines", "/* a\n\n\n\nb */\n",
+       V{{"CommentLines", 5}, {"BlankLines", 0}, {"CodeLines", 0}}},
+      {"slash star slash closes at once", "/*/ x;\n",
+       V{{"CommentLines", 1}, {"CodeLines", 1}}},
+      {"unclosed block comment", "int a; /* x\n y\n",
+       V{{"CommentLines", 0}, {"CodeLines", 1}, {"BlankLines", 0}}},
+      {"lone slash", "/\n",
+       V{{"CommentLines", 0}, {"CodeLines", 0}, {"BlankLines", 0}}},
+      {"comment opener in a string", "s = \"/* x\";\n",
+       V{{"CommentLines", 0}, {"CodeLines", 1}}},
+      {"escaped quote keeps the string open", "s = \"\\\"; /* c */\n",
+       V{{"CommentLines", 0}, {"CodeLines", 1}}},
+      {"quote after two backslashes closes", "s = \"\\\\\"; /* c */\n",
+       V{{"CommentLines", 1}, {"CodeLines", 1}}},
+      {"apostrophe in a directive", "#error don't\nint x; /* c */\nx';\n",
+       V{{"CommentLines", 0}, {"CodeLines", 3}, {"PreprocessorCount", 1},
+         {"SemicolonCount", 1}}},
+      {"line comment continued", "// c \\\nnext\n",
+       V{{"CommentLines", 1}, {"CodeLines", 0}, {"BlankLines", 0}}},
+      {"lone brace is non-effective", "  {\n}\n",
+       V{{"BraceOnlyLines", 2}, {"CodeLines", 2}}},
+      {"lone parenthesis", "(\n )\n", V{{"ParenOnlyLines", 2}}},
+      {"brace with code is effective", "{ x; }\n", V{{"BraceOnlyLines", 0}}},
+  };
+  for (const ScanCase& c : cases) {
+    CheckScanCase(c);
+  }
+}
+
+TEST(ParseLineTest, LineWithoutLineEndIsScannedWhole) {
+  RunContext ctx{RunContext::InMemory{}};
+  std::string piece = "x;}";
+  ctx.PhysicalLines = 1;
+  ParseLine(piece, 1, &ctx);
+  EXPECT_EQ(ctx.CharCount, 3);
+  EXPECT_EQ(ctx.CodeLines, 1);
+  EXPECT_EQ(ctx.CloseBraceCount, 1);
+}
+
+TEST(ParseLineTest, KeyStringFoundInComment) {
+  RunContext ctx{RunContext::InMemory{}};
+  ctx.KeyString = "@(#)Ver";
+  ctx.KeyStringSet = 1;
+  ScanSource("int x;\n/* @(#)Ver 1 */\n", &ctx);
+  EXPECT_EQ(ctx.KeyStringFound, 1);
+}
+
+TEST(ParseLineTest, PrevCodeLineKeepsTheLastCodeLine) {
+  RunContext ctx{RunContext::InMemory{}};
+  ScanSource("int x;\n\n/* c */\n", &ctx);
+  EXPECT_EQ(ctx.PrevCodeLine, "int x;\n");
+}
+
+TEST(ScanOpsTest, SingleCharNextCharFindCodeChar) {
+  EXPECT_EQ(SingleChar("  {  \n", '{'), 1);
+  EXPECT_EQ(SingleChar("{", '{'), 1);
+  EXPECT_EQ(SingleChar("{ x\n", '{'), 0);
+  EXPECT_EQ(NextChar(") /* c */ ;"), ';');
+  EXPECT_EQ(NextChar(") // c\n"), '\n');
+  EXPECT_EQ(NextChar(")/ x"), 'x');
+  EXPECT_EQ(NextChar(nullptr), '\n');
+  EXPECT_EQ(FindCodeChar("x /* { */ y\n", '{'), 0);
+  EXPECT_EQ(FindCodeChar("x /* c */ {\n", '{'), 1);
+  EXPECT_EQ(FindCodeChar("x // {\n", '{'), 0);
+  EXPECT_EQ(FindCodeChar("\"{\"\n", '{'), 1);
+  EXPECT_EQ(FindCodeChar(nullptr, '{'), 0);
+  EXPECT_STREQ(Ltrim(" \t x"), "x");
+}
+
+}  // namespace
+}  // namespace qvx

@@ -1,0 +1,5 @@
+one
+two
+three
+0123456789abcdef
+five

@@ -1,0 +1,2 @@
+# The dated name kvMMDDCC.Y has six digits before its dot.
+s/kv[0-9]{6}\.[0-9]+/kv<date>/g

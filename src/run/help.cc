@@ -310,7 +310,8 @@ constexpr Section kVerboseSection = {"Verbose Mode*", R"~(  -v  Reports many met
 
 )~"};
 
-constexpr const char* kQualityIntroduction = R"~(  With -fn the source is checked for the following conditions, which
+constexpr const char* kQualityIntroduction = R"~(
+  With -fn the source is checked for the following conditions, which
   depart from standard coding practice or point to latent problems.
 )~";
 

@@ -93,10 +93,10 @@ WalkResult WalkDirectory(int fd, std::string path, Walk* walk, int* error);
 
 // Opens the directory `name` in `parent_fd` (or the path itself for
 // AT_FDCWD) and walks it.
-WalkResult OpenAndWalk(int parent_fd, const std::string& name,
-                       std::string path, Walk* walk, int* error) {
-  int fd = ::openat(parent_fd, name.c_str(),
-                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+WalkResult OpenAndWalk(int parent_fd, const std::string& name, std::string path,
+                       Walk* walk, int* error) {
+  int fd =
+      ::openat(parent_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     *error = errno;
     // The path as the walk would have used it, separator included.
@@ -141,8 +141,8 @@ WalkResult WalkDirectory(int fd, std::string path, Walk* walk, int* error) {
       int sub_error = 0;
       if (OpenAndWalk(dirfd(dir), name, full, walk, &sub_error) ==
           WalkResult::kFailed) {
-        PrintErr(walk->ctx, "  Read Error: %s : %s\n",
-                 std::strerror(sub_error), full.c_str());
+        PrintErr(walk->ctx, "  Read Error: %s : %s\n", std::strerror(sub_error),
+                 full.c_str());
       }
     }
     if (MatchesExtension(full, walk->extensions)) {

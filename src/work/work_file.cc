@@ -82,8 +82,8 @@ std::FILE* CreateWorkFile(RunContext* ctx) {
   // Binary mode: the work file's lines end in a bare LF on every system.
   std::FILE* file = std::fopen(ctx->WorkFilePath.c_str(), "wb");
   if (file == nullptr) {
-    PrintErr(ctx, "\n  Create File Error: %s - %s\n",
-             ctx->WorkFilePath.c_str(), std::strerror(errno));
+    PrintErr(ctx, "\n  Create File Error: %s - %s\n", ctx->WorkFilePath.c_str(),
+             std::strerror(errno));
     return nullptr;
   }
   Print(ctx, "  Creating a Work Analysis File: %s\n\n",

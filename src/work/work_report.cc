@@ -11,8 +11,7 @@ namespace {
 
 // One rate line: the six work totals divided by `period`, after an empty
 // line when `first`.
-void ShowRate(bool first, double period, const char* label,
-              RunContext* ctx) {
+void ShowRate(bool first, double period, const char* label, RunContext* ctx) {
   if (first) {
     PutText(ctx, "\n");
   }
@@ -28,9 +27,9 @@ void ShowRate(bool first, double period, const char* label,
 }  // namespace
 
 void DiffDataShow(const FileData& record, RunContext* ctx) {
-  Print(ctx, "  %s %8ld %8ld %8ld %8ld %8ld %9ld %s\n", pstate[record.state], record.loc, record.eloc,
-        record.comments, record.blanks, record.lines, record.size,
-        record.name.c_str());
+  Print(ctx, "  %s %8ld %8ld %8ld %8ld %8ld %9ld %s\n", pstate[record.state],
+        record.loc, record.eloc, record.comments, record.blanks, record.lines,
+        record.size, record.name.c_str());
 }
 
 void ExtractWork(const char* ancestor, const char* latest, RunContext* ctx,
@@ -73,9 +72,9 @@ void ExtractWork(const char* ancestor, const char* latest, RunContext* ctx,
   }
 
   Print(ctx, "  %s%s\n", kDashText, kDashText);
-  Print(ctx, "  %s %8ld %8ld %8ld %8ld %8ld %9ld %s\n", pstate[kTot], ctx->WorkDeltaLoc, ctx->WorkDeltaEloc,
-        ctx->WorkDeltaComments, ctx->WorkDeltaBlanks, ctx->WorkDeltaLines,
-        ctx->WorkDeltaBytes, "");
+  Print(ctx, "  %s %8ld %8ld %8ld %8ld %8ld %9ld %s\n", pstate[kTot],
+        ctx->WorkDeltaLoc, ctx->WorkDeltaEloc, ctx->WorkDeltaComments,
+        ctx->WorkDeltaBlanks, ctx->WorkDeltaLines, ctx->WorkDeltaBytes, "");
   if (dt != 0) {
     double seconds = static_cast<double>(dt);
     ShowRate(true, seconds / 3600.0, "Per Hour", ctx);

@@ -26,7 +26,8 @@ class FileSourcesTest : public ::testing::Test {
   }
   void TearDown() override {
     ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
-    std::string command = "chmod -R u+rwx '" + dir_ + "'; rm -rf '" + dir_ + "'";
+    std::string command =
+        "chmod -R u+rwx '" + dir_ + "'; rm -rf '" + dir_ + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
   static void File(const std::string& path, const std::string& text = "") {
@@ -97,8 +98,7 @@ TEST_F(FileSourcesTest, ListThatCannotBeOpened) {
                              ? "No such file or directory"
                              : "Is a directory";
     EXPECT_EQ(ctx.Err.Text(), "  Cannot open the specified file: " +
-                                  std::string(path) + "\n  " + reason +
-                                  "\n\n");
+                                  std::string(path) + "\n  " + reason + "\n\n");
   }
 }
 
@@ -132,7 +132,8 @@ TEST_F(FileSourcesTest, WalkCollectsMatchingPathsInByteOrder) {
     const char* extensions;
     std::vector<std::string> paths;
   } cases[] = {
-      {"src", "c,h",
+      {"src",
+       "c,h",
        {"src/Zed/z.h", "src/a.h", "src/b.c", "src/old.c", "src/old.c/in.c",
         "src/sub/deep.c"}},
       {"src/", "cpp", {"src/a.cpp"}},
@@ -219,8 +220,7 @@ TEST_F(FileSourcesTest, ShowRecursiveFilesListsCountAndPaths) {
   AddNameNode("src/b.c", &ctx.FileNames);
   AddNameNode("src/a.c", &ctx.FileNames);
   ShowRecursiveFiles(&ctx);
-  EXPECT_EQ(ctx.Out.Text(),
-            "\nFiles Processed: 2\n  src/a.c\n  src/b.c\n\n");
+  EXPECT_EQ(ctx.Out.Text(), "\nFiles Processed: 2\n  src/a.c\n  src/b.c\n\n");
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ TEST(LlistTest, CompNameIsByteOrder) {
     const char* b;
     int sign;
   } cases[] = {
-      {"a", "b", -1}, {"b", "a", 1},    {"a", "a", 0},     {"A", "a", -1},
-      {"a", "a.c", -1}, {"a.c", "a", 1}, {"", "a", -1},    {"", "", 0},
-      {"z", "\xe9", -1},
+      {"a", "b", -1}, {"b", "a", 1},    {"a", "a", 0},
+      {"A", "a", -1}, {"a", "a.c", -1}, {"a.c", "a", 1},
+      {"", "a", -1},  {"", "", 0},      {"z", "\xe9", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -98,13 +98,13 @@ TEST(LlistTest, HundredThousandInsertionsAreFast) {
   Llist<NameData> list;
   // Descending and interleaved names: the worst order for a linear insert.
   for (int i = 100000; i > 0; --i) {
-    AddNameNode("src/dir" + std::to_string(i % 97) + "/f" + std::to_string(i) +
-                    ".c",
-                &list);
+    AddNameNode(
+        "src/dir" + std::to_string(i % 97) + "/f" + std::to_string(i) + ".c",
+        &list);
   }
-  auto seconds = std::chrono::duration<double>(
-                     std::chrono::steady_clock::now() - start)
-                     .count();
+  auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
   EXPECT_EQ(list.Count(), 100000u);
   std::string previous;
   for (const auto& [key, payload] : list) {

@@ -123,9 +123,9 @@ TEST_F(WorkFileTest, FailedCopyKeepsCompletedLineButFails) {
   ASSERT_NE(ctx.WorkFile, nullptr);
   std::string name = ctx.WorkFilePath;
   EXPECT_FALSE(CompleteWorkFile(&ctx));
-  EXPECT_EQ(ctx.Out.Text(), "  Creating a Work Analysis File: " + name +
-                                "\n\n\n  Completed Work Analysis File: " +
-                                name + "\n");
+  EXPECT_EQ(ctx.Out.Text(),
+            "  Creating a Work Analysis File: " + name +
+                "\n\n\n  Completed Work Analysis File: " + name + "\n");
   EXPECT_EQ(ctx.Err.Text(),
             "  Error: Failed to create/open the file workfile.dat  Is a "
             "directory\n");

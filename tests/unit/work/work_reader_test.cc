@@ -46,8 +46,7 @@ std::vector<std::string> Summary(const Llist<FileData>& list) {
 
 TEST_F(WorkReaderTest, ReadsHeaderTimeAndRecordsInNameOrder) {
   std::string path = Write(
-      "w", kHeader +
-               "b.c 1767323045 120 7 6 2 1 10\na.c 5 6 1 2 3 4 5\n");
+      "w", kHeader + "b.c 1767323045 120 7 6 2 1 10\na.c 5 6 1 2 3 4 5\n");
   RunContext ctx{RunContext::InMemory{}};
   Llist<FileData> list;
   long time = -1;
@@ -78,27 +77,44 @@ TEST_F(WorkReaderTest, DamagedFilesKeepTheRecordsBeforeTheDamage) {
       {"header only", kHeader, 1767323045, {}},
       {"two header lines", "x\n  -42abc\n", -42, {}},
       {"time saturates at 32 bits", "a\nb\nc\n99999999999\n", 2147483647, {}},
-      {"missing field", kHeader + good + "b.c 1 2 3 4 5 6\nc.c 1 2 3 4 5 6 7\n",
-       1767323045, {"a.c:3"}},
-      {"non-numeric field", kHeader + good + "b.c 1 2 x 4 5 6 7\nc.c 1 2 3 4 5 6 7\n",
-       1767323045, {"a.c:3"}},
-      {"end of file inside a record", kHeader + good + "b.c 1 2 3",
-       1767323045, {"a.c:3"}},
-      {"last record without line end", kHeader + good + "b.c 1 2 3 4 5 6 7",
-       1767323045, {"a.c:3"}},
-      {"trailing blank lines", kHeader + good + "\n\n  \n", 1767323045,
+      {"missing field",
+       kHeader + good + "b.c 1 2 3 4 5 6\nc.c 1 2 3 4 5 6 7\n",
+       1767323045,
+       {"a.c:3"}},
+      {"non-numeric field",
+       kHeader + good + "b.c 1 2 x 4 5 6 7\nc.c 1 2 3 4 5 6 7\n",
+       1767323045,
+       {"a.c:3"}},
+      {"end of file inside a record",
+       kHeader + good + "b.c 1 2 3",
+       1767323045,
+       {"a.c:3"}},
+      {"last record without line end",
+       kHeader + good + "b.c 1 2 3 4 5 6 7",
+       1767323045,
+       {"a.c:3"}},
+      {"trailing blank lines",
+       kHeader + good + "\n\n  \n",
+       1767323045,
        {"a.c:3"}},
       {"records over several lines and CR LF",
-       "h\r\nh\r\nh\r\n100\r\na.c 1 2\r\n 3 4 5 6 7\r\nb.c\t1 2 -3 +4 5 6 7\r\n",
-       100, {"a.c:3", "b.c:-3"}},
-      {"very long name", kHeader + long_name + " 1 2 3 4 5 6 7\n", 1767323045,
+       "h\r\nh\r\nh\r\n100\r\na.c 1 2\r\n 3 4 5 6 7\r\nb.c\t1 2 -3 +4 5 6 "
+       "7\r\n",
+       100,
+       {"a.c:3", "b.c:-3"}},
+      {"very long name",
+       kHeader + long_name + " 1 2 3 4 5 6 7\n",
+       1767323045,
        {long_name + ":3"}},
-      {"64-bit values", kHeader + "a.c 1 2 4294967296 4 5 6 7\n", 1767323045,
+      {"64-bit values",
+       kHeader + "a.c 1 2 4294967296 4 5 6 7\n",
+       1767323045,
        {"a.c:4294967296"}},
       {"values beyond 64 bits saturate",
        kHeader + "a.c 1 2 99999999999999999999 4 5 6 7\n"
                  "b.c 1 2 -99999999999999999999 4 5 6 7\n",
-       1767323045, {"a.c:9223372036854775807", "b.c:-9223372036854775808"}},
+       1767323045,
+       {"a.c:9223372036854775807", "b.c:-9223372036854775808"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,8 +131,8 @@ TEST_F(WorkReaderTest, DamagedFilesKeepTheRecordsBeforeTheDamage) {
 TEST_F(WorkReaderTest, HeaderLinesAreReadInPiecesOf511) {
   // A first line of 1100 characters is three pieces, so the fourth piece
   // read is the file's second line.
-  std::string path =
-      Write("w", std::string(1100, 'x') + "\n77\nnot a time\na.c 1 2 3 4 5 6 7\n");
+  std::string path = Write(
+      "w", std::string(1100, 'x') + "\n77\nnot a time\na.c 1 2 3 4 5 6 7\n");
   RunContext ctx{RunContext::InMemory{}};
   Llist<FileData> list;
   long time = 0;
@@ -163,10 +179,9 @@ std::vector<std::string> Rows(const Llist<FileData>& list) {
   for (const auto& [name, d] : list) {
     rows.push_back(std::string(pstate[d.state]) + " " + name + " " +
                    std::to_string(d.loc) + " " + std::to_string(d.eloc) + " " +
-                   std::to_string(d.comments) + " " +
-                   std::to_string(d.blanks) + " " + std::to_string(d.lines) +
-                   " " + std::to_string(d.size) + " t" +
-                   std::to_string(d.time));
+                   std::to_string(d.comments) + " " + std::to_string(d.blanks) +
+                   " " + std::to_string(d.lines) + " " +
+                   std::to_string(d.size) + " t" + std::to_string(d.time));
   }
   return rows;
 }

@@ -84,8 +84,8 @@ void SetHeaderLine(const char* name, long page, RunContext* ctx) {
   }
   // With room to spare the page number ends at the right edge of the text.
   std::string number = std::to_string(page);
-  long page_column = line_length + ctx->LeftMargin - 6 -
-                     static_cast<long>(number.size());
+  long page_column =
+      line_length + ctx->LeftMargin - 6 - static_cast<long>(number.size());
   if (static_cast<long>(info.size()) < page_column) {
     info.append(static_cast<size_t>(page_column) - info.size(), ' ');
   }

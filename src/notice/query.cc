@@ -32,8 +32,8 @@ constexpr ThresholdText kThresholdTexts[] = {
      "Check that function white space is >= ", "% of all characters."},
     {NoticeFunctionComments, Threshold::kComment,
      "Check that function comments are >= ", "% of nonblank lines."},
-    {NoticeFunctionLoc, Threshold::kLines, "Check that LOC in a function <= ",
-     " lines."},
+    {NoticeFunctionLoc, Threshold::kLines,
+     "Check that LOC in a function <= ", " lines."},
     {NoticeFileWhiteSpace, Threshold::kWhite,
      "Check that file white space is >= ", "% of all characters."},
     {NoticeFileComments, Threshold::kComment,
@@ -54,15 +54,14 @@ constexpr Question kQuestions[] = {
      "  Check for the use of the pre-decrement '--' operator.", nullptr},
     {NoticePreIncrement,
      "  Check for the use of the pre-increment '++' operator.", nullptr},
-    {NoticeRealloc, "  Check for the use of the 'realloc' function.",
-     nullptr},
+    {NoticeRealloc, "  Check for the use of the 'realloc' function.", nullptr},
     {NoticeGoto, "  Check for the use of the 'goto' keyword.", nullptr},
     {NoticeNonAnsiFunction, "  Check for Non-ANSI function constructs.",
      nullptr},
-    {NoticeBracketBalance,
-     "  Check for brackets '[]' that are not balanced.", nullptr},
-    {NoticeParenBalance,
-     "  Check for parenthesis '()' that are not balanced.", nullptr},
+    {NoticeBracketBalance, "  Check for brackets '[]' that are not balanced.",
+     nullptr},
+    {NoticeParenBalance, "  Check for parenthesis '()' that are not balanced.",
+     nullptr},
     {NoticeSwitchDefault,
      "  Check that 'switch' keywords are <= 'default' keywords.", nullptr},
     {NoticeCaseBreak, "  Check that 'case' keywords are <= 'break' keywords.",
@@ -93,9 +92,8 @@ struct Group {
 constexpr Group kGroups[] = {
     {"\n  Latent Code Problem Analysis:\n",
      {NoticeEllipsis, NoticeNonAnsiFunction, NoticeSwitchDefault,
-      NoticeCaseBreak, NoticePreDecrement, NoticePreIncrement,
-      NoticeAssignInIf, NoticeAssignInWhile, NoticeQuestionMark,
-      NoticeRealloc},
+      NoticeCaseBreak, NoticePreDecrement, NoticePreIncrement, NoticeAssignInIf,
+      NoticeAssignInWhile, NoticeQuestionMark, NoticeRealloc},
      10},
     {"\n\n  Portability and Maintainability Analysis:\n",
      {NoticeScope, NoticeFunctionNameLength, NoticeBracketBalance,
@@ -157,8 +155,7 @@ void ShowQuestion(RunContext* ctx, unsigned bit) {
 void Ask(RunContext* ctx, unsigned bit, std::FILE* input, int* last) {
   ShowQuestion(ctx, bit);
   SetNoticeFlag(bit, GetAnswer(ctx, input, last), ctx);
-  Print(ctx, "%-65s%-5s\n", "  Notice Activation State",
-        StateLabel(ctx, bit));
+  Print(ctx, "%-65s%-5s\n", "  Notice Activation State", StateLabel(ctx, bit));
 }
 
 }  // namespace

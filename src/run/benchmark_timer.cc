@@ -37,8 +37,8 @@ void ComputeTimerSpan(ProcessTimer* timer) {
                                              timer->StartTimes.tms_stime) /
                          ticks;
   // With coarse clocks the CPU times can exceed the elapsed time.
-  timer->WaitSeconds = timer->ElapsedSeconds -
-                       (timer->UserSeconds + timer->SystemSeconds);
+  timer->WaitSeconds =
+      timer->ElapsedSeconds - (timer->UserSeconds + timer->SystemSeconds);
   if (timer->WaitSeconds < 0) {
     timer->WaitSeconds = 0;
   }
@@ -95,8 +95,7 @@ void PrintBenchmark(const ProcessTimer* timer, RunContext* ctx) {
           "\n  Time For Processing  : %.3f s\n"
           "  Performance Benchmark: %.0f Physical Lines Processed/s\n"
           "                       : %.0f Characters Parsed/s\n\n",
-          1.0, static_cast<double>(line_rate),
-          static_cast<double>(char_rate));
+          1.0, static_cast<double>(line_rate), static_cast<double>(char_rate));
   }
 }
 

@@ -41,7 +41,8 @@ constexpr const char* kOptionLines[] = {
     "          x Extract work differential between two work files",
 };
 
-constexpr const char* kIntroduction = R"~(  Quovexa offers a standard way to measure the quantity and the quality
+constexpr const char* kIntroduction =
+    R"~(  Quovexa offers a standard way to measure the quantity and the quality
   of the work done on a single module or on a whole project.  A wild card
   may be given for the file name or for its extension.
 
@@ -68,7 +69,8 @@ constexpr const char* kIntroduction = R"~(  Quovexa offers a standard way to mea
 
 )~";
 
-constexpr const char* kOptionsIntroduction = R"~(  The options marked with a '*' can be combined into compound reports.
+constexpr const char* kOptionsIntroduction =
+    R"~(  The options marked with a '*' can be combined into compound reports.
   Common uses are:
 
       qvx -facmnv *.c *.cc
@@ -84,7 +86,8 @@ struct Section {
 };
 
 constexpr Section kOptionSections[] = {
-    {"Automated Processing Output Mode", R"~(  -A  Prints one terse line per file, made of "keyword: data" pairs that
+    {"Automated Processing Output Mode",
+     R"~(  -A  Prints one terse line per file, made of "keyword: data" pairs that
       a script can parse easily, for example:
 
       File: timer.c LoC: 87 eLoC: 66 Comments: 2 Blanks: 16 Lines: 105
@@ -92,28 +95,32 @@ constexpr Section kOptionSections[] = {
       i.e.  qvx -A *.c *.cc
 
 )~"},
-    {"Allocation/De-allocation of Memory Mode*", R"~(  -a  Counts the calls that allocate memory, malloc, calloc, realloc and
+    {"Allocation/De-allocation of Memory Mode*",
+     R"~(  -a  Counts the calls that allocate memory, malloc, calloc, realloc and
       new, against those that release it, free and delete, so that an
       allocation without a release stands out.
 
       i.e.  qvx -a *.c
 
 )~"},
-    {"Benchmark Mode*", R"~(  -b  Times the run and reports its user and system CPU time, its wait
+    {"Benchmark Mode*",
+     R"~(  -b  Times the run and reports its user and system CPU time, its wait
       time and its elapsed time, with the lines and characters processed
       per second, as a timing metric.
 
       i.e.  qvx -b *.c
 
 )~"},
-    {"Comment Documentation Mode", R"~(  -C  Extracts the comments that belong to each function and class, so
+    {"Comment Documentation Mode",
+     R"~(  -C  Extracts the comments that belong to each function and class, so
       that a module is documented from its own source.  This mode is not
       meant to be combined with the other metric options.
 
       i.e.  qvx -C *.c
 
 )~"},
-    {"Complexity Mode*", R"~(  -c  Measures the cyclomatic and the comparative complexity of each
+    {"Complexity Mode*",
+     R"~(  -c  Measures the cyclomatic and the comparative complexity of each
       function.
 
       i.e.  qvx -c *.c *.h
@@ -131,7 +138,8 @@ constexpr Section kOptionSections[] = {
       for each file and for all files together.
 
 )~"},
-    {"Deterministic Mode", R"~(  -d  Shows each source line with the types it was counted as, so that
+    {"Deterministic Mode",
+     R"~(  -d  Shows each source line with the types it was counted as, so that
       the source can be checked against the LoC algorithm, for example:
 
       Line 1: /* Return the larger value */
@@ -146,7 +154,8 @@ constexpr Section kOptionSections[] = {
       i.e.  qvx -d source.c
 
 )~"},
-    {"Function Analysis Mode*", R"~(  -f  Finds the functions of each file and reports their names, their
+    {"Function Analysis Mode*",
+     R"~(  -f  Finds the functions of each file and reports their names, their
       lines of code and their metrics.  Together with -n each function is
       also checked for the quality notices listed at the end of this text.
 
@@ -167,7 +176,8 @@ constexpr Section kOptionSections[] = {
       i.e.  qvx -fac -F filelist.txt
 
 )~"},
-    {"Help Mode", R"~(  -h  Prints this help text, which can be sent to a printer or saved in
+    {"Help Mode",
+     R"~(  -h  Prints this help text, which can be sent to a printer or saved in
       a file.
 
       i.e.  qvx -h | lpr
@@ -175,13 +185,15 @@ constexpr Section kOptionSections[] = {
             qvx -h > prn
 
 )~"},
-    {"Identify Class Mode*", R"~(  -i  Reports the name of each class with the line that defines it, and
+    {"Identify Class Mode*",
+     R"~(  -i  Reports the name of each class with the line that defines it, and
       identifies template classes and the classes they inherit from.
 
       i.e.  qvx -i *.cc *.hh
 
 )~"},
-    {"List Function Name Mode", R"~(  -l  Lists the functions defined in each file, one name per line:
+    {"List Function Name Mode",
+     R"~(  -l  Lists the functions defined in each file, one name per line:
 
       Function: Show
       Function: Drawable::Drawable
@@ -190,18 +202,21 @@ constexpr Section kOptionSections[] = {
       i.e.  qvx -l *.cc *.c
 
 )~"},
-    {"Macro Mode*", R"~(  -m  Reports the names of the function-like macros defined in each file.
+    {"Macro Mode*",
+     R"~(  -m  Reports the names of the function-like macros defined in each file.
 
       i.e.  qvx -fm *.c
 
 )~"},
-    {"Quality Notice Mode*", R"~(  -n  Checks the source for about 50 common problems and questionable
+    {"Quality Notice Mode*",
+     R"~(  -n  Checks the source for about 50 common problems and questionable
       constructs, described under Code Quality Analysis below.
 
       i.e.  qvx -facmn *.cc *.c *.cpp
 
 )~"},
-    {"Print Format, Code Listing Mode", R"~(  -p  Prints the source files as a paginated listing for a printer.  The
+    {"Print Format, Code Listing Mode",
+     R"~(  -p  Prints the source files as a paginated listing for a printer.  The
       header of each page shows the file name, the page number and the
       date of the file, and the lines are numbered as the other modes
       number them.  The page format is set with these options:
@@ -218,7 +233,8 @@ constexpr Section kOptionSections[] = {
             qvx -p -B5 -M5 -P60 -L78 -H"My Code" .\src\*.c
 
 )~"},
-    {"Query Configuration Mode", R"~(  -q  Asks, notice by notice, which quality notices are wanted, and
+    {"Query Configuration Mode",
+     R"~(  -q  Asks, notice by notice, which quality notices are wanted, and
       prints the number that selects them.  A part of the dialogue:
 
         Check for line lengths > 80 characters.                    On
@@ -234,7 +250,8 @@ constexpr Section kOptionSections[] = {
       i.e.  qvx -q
 
 )~"},
-    {"Recursive Descent Mode*", R"~(  -r  Walks a directory tree and analyses every file whose extension is
+    {"Recursive Descent Mode*",
+     R"~(  -r  Walks a directory tree and analyses every file whose extension is
       in the list.  The extensions are separated by commas, and the
       starting point must be a directory.
 
@@ -244,20 +261,23 @@ constexpr Section kOptionSections[] = {
             qvx -vr c c:\srcs
 
 )~"},
-    {"Recursive File List Mode", R"~(  -R  Lists the files found by the walk of -r, as an inventory of the
+    {"Recursive File List Mode",
+     R"~(  -R  Lists the files found by the walk of -r, as an inventory of the
       project.
 
       i.e.  qvx -Rr c,h,cc,hh .
             qvx -R -r c,cpp .\proj
 
 )~"},
-    {"Summary Mode*", R"~(  -s  Reports the lines of code and the comments of each file.
+    {"Summary Mode*",
+     R"~(  -s  Reports the lines of code and the comments of each file.
 
       i.e.  qvx -facmns *.c
             qvx *.c "default if no option specified"
 
 )~"},
-    {"Template Identification Mode*", R"~(  -t  Identifies template classes and functions and reports the lines
+    {"Template Identification Mode*",
+     R"~(  -t  Identifies template classes and functions and reports the lines
       that declare them.
 
       i.e.  qvx -t *.c *.cc
@@ -272,7 +292,8 @@ constexpr Section kOptionSections[] = {
 )~"},
 };
 
-constexpr const char* kWorkIntroduction = R"~(  The LoC metrics of a code tree can be tracked over time.  A work file
+constexpr const char* kWorkIntroduction =
+    R"~(  The LoC metrics of a code tree can be tracked over time.  A work file
   keeps the size metrics of each file; comparing it with a later one,
   with -W or -x, shows the lines added, changed and removed and the rate
   of work per hour and per day.
@@ -280,21 +301,24 @@ constexpr const char* kWorkIntroduction = R"~(  The LoC metrics of a code tree c
 )~";
 
 constexpr Section kWorkSections[] = {
-    {"Work Analysis File Creation*", R"~(  -w  Creates a work file of the analysed files, named after the date of
+    {"Work Analysis File Creation*",
+     R"~(  -w  Creates a work file of the analysed files, named after the date of
       the run, and copies it to workfile.dat as the baseline for the next
       comparison.
 
       i.e.  qvx -w -r c,cc,h,hh /project1
 
 )~"},
-    {"Work Analysis From Last Work Analysis File", R"~(  -W  Creates a new work file and compares it with workfile.dat, the
+    {"Work Analysis From Last Work Analysis File",
+     R"~(  -W  Creates a new work file and compares it with workfile.dat, the
       last one created.  The files analysed must be those that created
       workfile.dat.
 
       i.e.  qvx -W -r c,cc,h,hh /project1
 
 )~"},
-    {"Work Analysis Extraction From Work Analysis Files", R"~(  -x  Compares two work files of the same code tree, the older one
+    {"Work Analysis Extraction From Work Analysis Files",
+     R"~(  -x  Compares two work files of the same code tree, the older one
       first, and reports the change of each file and the rate of work.
 
       i.e.  qvx -x <ancestor file> <current file>
@@ -302,7 +326,9 @@ constexpr Section kWorkSections[] = {
 )~"},
 };
 
-constexpr Section kVerboseSection = {"Verbose Mode*", R"~(  -v  Reports many metrics for each file, among them the keyword and
+constexpr Section kVerboseSection = {
+    "Verbose Mode*",
+    R"~(  -v  Reports many metrics for each file, among them the keyword and
       operator counts and their percentages, and a grand total for all
       files.
 
@@ -331,7 +357,8 @@ constexpr const char* kMigrationIntroduction = R"~(
       typeid           using            virtual          wchar_t
 )~";
 
-constexpr const char* kSettingsIntroduction = R"~(  The limits of the notices on the comment percentage, the white space
+constexpr const char* kSettingsIntroduction =
+    R"~(  The limits of the notices on the comment percentage, the white space
   percentage and the lines per function can be set in the environment,
   as can the notice selection and the key string:
 
@@ -350,7 +377,8 @@ void ShowGroupTitle(RunContext* ctx, const char* title) {
 }
 
 void ShowOptions(RunContext* ctx) {
-  Print(ctx, "  Syntax: %s <-option -option parameter> filename or wild cards\n",
+  Print(ctx,
+        "  Syntax: %s <-option -option parameter> filename or wild cards\n",
         ctx->ProgramName.c_str());
   for (const char* line : kOptionLines) {
     Print(ctx, "%s\n", line);

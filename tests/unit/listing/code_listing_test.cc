@@ -1,22 +1,23 @@
 #include "listing/code_listing.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
 namespace qvx {
 namespace {
 
-std::string Bar(size_t length) { return std::string(length, '_'); }
+std::string Bar(size_t length) {
+  return std::string(length, '_');
+}
 
 TEST(CeilTest, RoundsUpAllButWholeValues) {
   struct Case {
     double x;
     long expected;
   } cases[] = {
-      {0.0, 0}, {0.25, 1}, {1.0, 1},       {1.0001, 2},
+      {0.0, 0}, {0.25, 1},         {1.0, 1},          {1.0001, 2},
       {3.0, 3}, {141.0 / 65.0, 3}, {130.0 / 65.0, 2}, {511.0 / 65.0, 8},
   };
   for (const Case& c : cases) {
@@ -83,9 +84,9 @@ TEST_F(ListingTest, TitleLongerThanTheLineIsRefused) {
 }
 
 TEST_F(ListingTest, LinesAreNumberedAndWrapped) {
-  const std::string m = "     ";          // margin
+  const std::string m = "     ";           // margin
   const std::string more = m + "     | ";  // continuation prefix
-  const std::string c65(65, 'c');        // one full row with the defaults
+  const std::string c65(65, 'c');          // one full row with the defaults
   struct Case {
     std::string line;
     long number;
@@ -99,13 +100,12 @@ TEST_F(ListingTest, LinesAreNumberedAndWrapped) {
       // w characters and the line end: the line end has a row of its own.
       {c65 + "\n", 3, 2, m + "    3| " + c65 + "\n" + more + "\n"},
       {c65 + c65 + "0123456789\n", 4, 3,
-       m + "    4| " + c65 + "\n" + more + c65 + "\n" + more +
-           "0123456789\n"},
+       m + "    4| " + c65 + "\n" + more + c65 + "\n" + more + "0123456789\n"},
       // A 511-character piece has no line end; its last row gets one.
       {std::string(511, 'c'), 5, 8,
        m + "    5| " + c65 + "\n" + more + c65 + "\n" + more + c65 + "\n" +
-           more + c65 + "\n" + more + c65 + "\n" + more + c65 + "\n" +
-           more + c65 + "\n" + more + std::string(56, 'c') + "\n"},
+           more + c65 + "\n" + more + c65 + "\n" + more + c65 + "\n" + more +
+           c65 + "\n" + more + std::string(56, 'c') + "\n"},
       {"x\n", 99999, 1, m + "99999| x\n"},
       {"x\n", 123456, 1, m + "123456| x\n"},
       // A piece emptied by a NUL byte prints only its prefix.
@@ -143,15 +143,15 @@ TEST_F(ListingTest, PagesCloseAfterTheBodyRowsAndTheLastIsFilled) {
   };
   const std::string bottom = "  " + Bar(48) + "\n\f\n";
   EXPECT_EQ(ctx.Out.Text(),
-            header("1") +                  // rows 1
-                "      1| a\n"             // 2
-                "      2| b\n"             // 3
-                "      3| c\n"             // 4
+            header("1") +                   // rows 1
+                "      1| a\n"              // 2
+                "      2| b\n"              // 3
+                "      3| c\n"              // 4
                 "      4| abcdefghijklm\n"  // 5 and 6: past the limit
                 "       | nop\n" +
                 bottom + header("2") +  // rows 1
-                "      5| e\n"         // 2
-                "\n\n\n" +             // 3, 4 and 5 fill the page
+                "      5| e\n"          // 2
+                "\n\n\n" +              // 3, 4 and 5 fill the page
                 bottom);
 }
 
@@ -167,8 +167,8 @@ TEST_F(ListingTest, EmptyFileGivesOneEmptyPage) {
   PrintCode(fds[0], "/no/b.c", &ctx);
   close(fds[0]);
   EXPECT_EQ(ctx.Out.Text(), "\n\n" + std::string(10, ' ') + "T\n" +
-                                "File: /no/b.c   Page: 1\n" + Bar(48) +
-                                "\n\n" + "\n\n" + Bar(48) + "\n\f\n");
+                                "File: /no/b.c   Page: 1\n" + Bar(48) + "\n\n" +
+                                "\n\n" + Bar(48) + "\n\f\n");
 }
 
 TEST_F(ListingTest, LongNamePushesThePageNumberRight) {

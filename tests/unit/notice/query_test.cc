@@ -111,15 +111,15 @@ TEST(QuerySetupTest, ResultingNoticeBits) {
     const std::string& out = ctx.Out.Text();
     EXPECT_EQ(Count(out, kPrompt), c.questions);
     std::string value = std::to_string(c.start);
-    EXPECT_NE(out.find("\n  Current environment variable QVXNOTICE = " +
-                       value + "\n"),
+    EXPECT_NE(out.find("\n  Current environment variable QVXNOTICE = " + value +
+                       "\n"),
               std::string::npos);
     std::string result = std::to_string(c.result);
-    EXPECT_NE(out.find("\n  Set the environment variable QVXNOTICE to the "
-                       "specified value.\n\n          <csh> setenv QVXNOTICE " +
-                       result + "\n          <dos> set QVXNOTICE=" + result +
-                       "\n\n"),
-              std::string::npos);
+    EXPECT_NE(
+        out.find("\n  Set the environment variable QVXNOTICE to the "
+                 "specified value.\n\n          <csh> setenv QVXNOTICE " +
+                 result + "\n          <dos> set QVXNOTICE=" + result + "\n\n"),
+        std::string::npos);
   }
 }
 
@@ -138,11 +138,11 @@ TEST(QuerySetupTest, QuestionsShowStateThresholdsAndKeyString) {
   };
   // The threshold questions: prefix, current value, suffix, padded to 63
   // after two blanks; then the state before the answer.
-  EXPECT_NE(out.find("\n  " + pad("Check that LOC in a function <= 150 lines.",
-                                  63) +
-                     "Off  \n" + kPrompt + pad("  Notice Activation State", 65) +
-                     "On   \n"),
-            std::string::npos);
+  EXPECT_NE(
+      out.find("\n  " + pad("Check that LOC in a function <= 150 lines.", 63) +
+               "Off  \n" + kPrompt + pad("  Notice Activation State", 65) +
+               "On   \n"),
+      std::string::npos);
   EXPECT_NE(out.find("\n  " +
                      pad("Check that file comments are >= 12% of nonblank "
                          "lines.",

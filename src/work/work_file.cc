@@ -103,7 +103,7 @@ void WriteWorkRecord(const char* name, RunContext* ctx) {
             ctx->CommentLines, ctx->BlankLines, ctx->PhysicalLines);
 }
 
-bool CompleteWorkFile(RunContext* ctx) {
+bool CloseWorkFile(RunContext* ctx) {
   if (ctx->WorkFile != nullptr) {
     // The buffered tail is written here, so a full disk shows up now.
     if (std::fflush(ctx->WorkFile) != 0) {
@@ -114,7 +114,11 @@ bool CompleteWorkFile(RunContext* ctx) {
     }
     ctx->WorkFile = nullptr;
   }
-  if (ctx->WorkFileFailed) {
+  return !ctx->WorkFileFailed;
+}
+
+bool CompleteWorkFile(RunContext* ctx) {
+  if (!CloseWorkFile(ctx)) {
     return false;
   }
   const char* path = ctx->WorkFilePath.c_str();

@@ -19,6 +19,10 @@ std::FILE* CreateWorkFile(RunContext* ctx);
 /// Appends the work record of the file just analysed.
 void WriteWorkRecord(const char* name, RunContext* ctx);
 
+/// Flushes and closes the work file, if open, reporting a failure once.
+/// False when any write to it has failed.
+bool CloseWorkFile(RunContext* ctx);
+
 /// The end-of-run work steps of -w and -W: closes the work file, then
 /// copies it to workfile.dat (-w) or reports the differential against
 /// workfile.dat (-W). Returns false when a write or the copy failed.

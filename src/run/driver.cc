@@ -27,9 +27,10 @@ namespace {
 
 // Ends the run: flushes the report and turns a failed report into status 2.
 int Finish(RunContext* ctx, int status) {
-  if (ctx->WorkFile != nullptr) {
-    std::fclose(ctx->WorkFile);
-    ctx->WorkFile = nullptr;
+  // A work file still open here (listing mode) is closed with its checks.
+  if (ctx->WorkFile != nullptr && !CloseWorkFile(ctx) &&
+      status == kStatusDone) {
+    status = kStatusFailed;
   }
   ctx->Out.Flush();
   if (ctx->Out.Failed()) {

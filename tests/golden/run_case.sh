@@ -57,7 +57,7 @@ status=$?
 # the dated work-file name and the work-file creation time.
 mask() {
   sed -E -e 's/^(  Version 3\.00   ).*$/\1<clock>/' \
-         -e 's/kv[0-9]{6}[0-9]+\.[0-9]+/kv<date>/g' "$1" |
+         -e 's/kv[0-9]{6}\.[0-9]+/kv<date>/g' "$1" |
   awk '
     /^  Process Timer$/ || /^  Time For Processing  :/ { skip = 1; print "  <benchmark figures>"; next }
     skip && /Characters Parsed\/s$/ { skip = 0; next }

@@ -295,10 +295,25 @@ void FunctionChecks(long loc, long comments, float white, RunContext* ctx) {
 
 }  // namespace
 
+void KeepRunExtremes(long loc, long cyclomatic, long comparative,
+                     long functional, RunContext* ctx) {
+  KeepExtremes(&ctx->RunMaxFunctionLoc, &ctx->RunMinFunctionLoc, loc);
+  KeepMax(&ctx->RunMaxCyclomatic, cyclomatic);
+  KeepMax(&ctx->RunMaxComparative, comparative);
+  KeepMax(&ctx->RunMaxFunctional, functional);
+  if (ctx->KeepFunctionLog) {
+    ctx->FunctionLog.push_back({loc, cyclomatic, comparative, functional});
+  }
+}
+
 void FunctionFinish(const LineRecord& rec, RunContext* ctx) {
   if (ctx->BraceDepth > 0 || ctx->ParenDepth > 0 || !ctx->FunctionPending ||
       !(ctx->FunctionMode || ctx->ListFunctionMode)) {
     return;
+  }
+  if (ctx->FunctionCount == 0) {
+    // No function began in this file: the snapshots are an earlier file's.
+    ctx->CarriedStateRead = 1;
   }
   long loc = ctx->CodeLines - ctx->FuncStartCodeLines + 1;
   long eloc = loc - ((ctx->BraceOnlyLines + ctx->ParenOnlyLines) -
@@ -324,7 +339,6 @@ void FunctionFinish(const LineRecord& rec, RunContext* ctx) {
   }
   ctx->FunctionCodeLines += loc;
   KeepExtremes(&ctx->FileMaxFunctionLoc, &ctx->FileMinFunctionLoc, loc);
-  KeepExtremes(&ctx->RunMaxFunctionLoc, &ctx->RunMinFunctionLoc, loc);
   long cyclomatic = GetCycloComplexity(ctx);
   long comparative = GetTestComplexity(ctx);
   long functional = cyclomatic + comparative;
@@ -334,9 +348,7 @@ void FunctionFinish(const LineRecord& rec, RunContext* ctx) {
   KeepMax(&ctx->FileMaxCyclomatic, cyclomatic);
   KeepMax(&ctx->FileMaxComparative, comparative);
   KeepMax(&ctx->FileMaxFunctional, functional);
-  KeepMax(&ctx->RunMaxCyclomatic, cyclomatic);
-  KeepMax(&ctx->RunMaxComparative, comparative);
-  KeepMax(&ctx->RunMaxFunctional, functional);
+  KeepRunExtremes(loc, cyclomatic, comparative, functional, ctx);
   ctx->EnumState = ctx->StructState = ctx->TypedefPending = 0;
   ctx->PreprocessorLine = ctx->KrDeclarationSeen = ctx->NonAnsiHeader = 0;
   ctx->BraceDepth = 0;

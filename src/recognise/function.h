@@ -28,6 +28,11 @@ void FunctionStart(const LineRecord& rec, RunContext* ctx);
 /// checks, the report lines and the per-file and run statistics.
 void FunctionFinish(const LineRecord& rec, RunContext* ctx);
 
+/// Updates the run-wide extremes with one ended function's figures (a LoC
+/// of 0 counts as unset); logs them when KeepFunctionLog is set.
+void KeepRunExtremes(long loc, long cyclomatic, long comparative,
+                     long functional, RunContext* ctx);
+
 /// Report lines of a function.
 void FunctionBegin(RunContext* ctx);
 void EmitFunction(RunContext* ctx, const char* line);

@@ -72,6 +72,7 @@ void EmitFilename(const char* name, RunContext* ctx) {
     Print(ctx, ctx->CommentDocMode ? "\n\n  File: %s\n" : "  File: %s\n",
           name);
     if (stat(name, &status) != 0) {
+      ctx->CarriedStateRead = 1;  // FileSize and FileTime stay as they were
       return;
     }
     Print(ctx, "  Date: %s", CtimeText(status.st_mtime).c_str());
@@ -82,6 +83,7 @@ void EmitFilename(const char* name, RunContext* ctx) {
   } else {
     Print(ctx, std::strlen(name) <= 46 ? "  %-47s" : "  %s", name);
     if (stat(name, &status) != 0) {
+      ctx->CarriedStateRead = 1;
       return;
     }
     Print(ctx, " %s\n", CtimeText(status.st_mtime).c_str());

@@ -57,6 +57,20 @@ void SetTotal(RunContext* ctx) {
                     ctx->HhFileCount + ctx->OtherFileCount;
 }
 
+void MergeTotals(const RunContext& part, RunContext* run) {
+#define QVX_MERGE(name) run->Total##name += part.Total##name;
+  QVX_TOTALLED_COUNTERS(QVX_MERGE)
+#undef QVX_MERGE
+  run->TotalFunctionalSum += part.TotalFunctionalSum;
+  run->TotalCyclomaticSum += part.TotalCyclomaticSum;
+  run->TotalComparativeSum += part.TotalComparativeSum;
+  run->CFileCount += part.CFileCount;
+  run->CppFileCount += part.CppFileCount;
+  run->HFileCount += part.HFileCount;
+  run->HhFileCount += part.HhFileCount;
+  run->OtherFileCount += part.OtherFileCount;
+}
+
 #undef QVX_TOTALLED_COUNTERS
 
 }  // namespace qvx

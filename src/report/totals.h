@@ -16,4 +16,8 @@ void ResetState(RunContext* ctx);
 /// print them, and counts the run's files.
 void SetTotal(RunContext* ctx);
 
+/// Adds the run totals and file-kind counts of `part` (a context that
+/// analysed some files apart) to those of `run`.
+void MergeTotals(const RunContext& part, RunContext* run);
+
 }  // namespace qvx

@@ -17,6 +17,7 @@
 #include "run/benchmark_timer.h"
 #include "run/file_sources.h"
 #include "run/options.h"
+#include "run/parallel_loop.h"
 #include "scan/line_reader.h"
 #include "scan/line_scanner.h"
 #include "work/work_file.h"
@@ -41,22 +42,6 @@ int Finish(RunContext* ctx, int status) {
   }
   ctx->Err.Flush();
   return status;
-}
-
-// Opens an input file for reading. A directory counts as a file that
-// cannot be opened. Returns -1 with errno set on failure.
-int OpenInput(const char* name) {
-  int fd = ::open(name, O_RDONLY);
-  if (fd < 0) {
-    return -1;
-  }
-  struct stat status;
-  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return -1;
-  }
-  return fd;
 }
 
 // The three file-level notices of the close-out.
@@ -294,19 +279,31 @@ int RunMain(int argc, char** argv, RunContext* ctx) {
   }
   // The file loop.
   std::string name;
-  while (!ctx->Out.Failed() && NextName(&source, ctx, &name)) {
-    int fd = OpenInput(name.c_str());
-    if (fd < 0) {
-      PrintErr(ctx, "\n  Problem opening input file: %s\n  %s\n\n",
-               name.c_str(), std::strerror(errno));
-      continue;
-    }
-    if (ctx->PrintListing) {
+  if (ctx->PrintListing) {
+    while (!ctx->Out.Failed() && NextName(&source, ctx, &name)) {
+      int fd = OpenInputFile(name.c_str());
+      if (fd < 0) {
+        PrintErr(ctx, "\n  Problem opening input file: %s\n  %s\n\n",
+                 name.c_str(), std::strerror(errno));
+        continue;
+      }
       PrintCode(fd, name.c_str(), ctx);
-    } else {
-      AnalyseFile(fd, name.c_str(), ctx);
+      ::close(fd);
     }
-    ::close(fd);
+  } else {
+    // The names are taken first, each with the FileCount it would see.
+    std::vector<FileTask> tasks;
+    while (NextName(&source, ctx, &name)) {
+      tasks.push_back({name, ctx->FileCount});
+    }
+    long file_count = ctx->FileCount;
+    int workers = WorkerCount(ctx);
+    if (workers > 1 && tasks.size() > 1) {
+      ParallelFileLoop(tasks, workers, ctx);
+    } else {
+      SerialFileLoop(tasks, ctx);
+    }
+    ctx->FileCount = file_count;
   }
   if (ctx->Out.Failed()) {
     return Finish(ctx, kStatusFailed);

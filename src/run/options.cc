@@ -77,6 +77,9 @@ void ReadEnvironment(RunContext* ctx) {
       ctx->MinWhitePercent = 10.0f;
     }
   }
+  if (const char* jobs = std::getenv("QVXJOBS"); jobs && *jobs) {
+    ctx->Jobs = ReadNumber(jobs);
+  }
   if (const char* lines = std::getenv("QVXLINES")) {
     if (*lines) {
       ctx->MaxFunctionLoc = ReadNumber(lines);

@@ -3,10 +3,12 @@
 // The one record of a run: settings, output sinks, lists, the counters and
 // scanner state of the current file, the run totals.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "run/output.h"
 #include "scan/line_reader.h"
@@ -67,6 +69,7 @@ struct RunContext {
   int MaxFunctionLoc = 200;         // QVXLINES
   std::string KeyString;            // QVXKEYSTR
   uint32_t NoticeBits = 0x1ffffff;  // QVXNOTICE
+  int Jobs = 0;                     // QVXJOBS: workers of the file loop
 
   // --- File sources (run) ---------------------------------------------------
   int FileListFd = -1;                       // the -F list while read
@@ -294,6 +297,20 @@ struct RunContext {
   int TemplatePending = 0;
   int ClassNamePending = 0;
   int FunctionPending = 0;
+
+  // --- Analysing files apart (run) -----------------------------------------
+  // Set when the file being analysed read state that an earlier file left:
+  // PrevCodeLine before the file's first code line, the function snapshots
+  // before its first function began, FileSize and FileTime after a failed
+  // status. A file analysed apart from a neutral state is then redone.
+  int CarriedStateRead = 0;
+  // Set when a '{' tested the earlier file's last code line for a linkage
+  // block; that only matters when the line names one.
+  int CarriedLinkageRead = 0;
+  // When set, every ended function's LoC and complexities are logged, so
+  // the run-wide extremes can be replayed in file order.
+  int KeepFunctionLog = 0;
+  std::vector<std::array<long, 4>> FunctionLog;
 };
 
 /// printf to the report sink.

@@ -22,6 +22,9 @@ void FunctionNameHook(const LineRecord& rec, long i, RunContext* ctx) {
   }
   if (i == rec.first_visible && NextCharAt(rec.text, i) != '*') {
     // The name stands on the line before, as in old-style definitions.
+    if (ctx->CodeLines == 0) {
+      ctx->CarriedStateRead = 1;
+    }
     GetFunction(ctx->PrevCodeLine.c_str(),
                 static_cast<long>(ctx->PrevCodeLine.size()) - 1, ctx);
   } else {
@@ -54,6 +57,9 @@ bool HasExternC(const char* text) {
 
 void OpenBrace(LineRecord* rec, long /*i*/, RunContext* ctx) {
   const char* prev = ctx->PrevCodeLine.c_str();
+  if (ctx->CodeLines == 0) {
+    ctx->CarriedLinkageRead = 1;  // the line before is an earlier file's
+  }
   if ((ctx->BraceDepth == 0 && std::strstr(prev, "__cplusplus") != nullptr) ||
       HasExternC(rec->text) || HasExternC(prev)) {
     ctx->BraceDepth = 0;  // a linkage block does not nest

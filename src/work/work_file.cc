@@ -103,6 +103,15 @@ void WriteWorkRecord(const char* name, RunContext* ctx) {
             ctx->CommentLines, ctx->BlankLines, ctx->PhysicalLines);
 }
 
+void WriteWorkText(std::string_view text, RunContext* ctx) {
+  if (ctx->WorkFile == nullptr || ctx->WorkFileFailed || text.empty()) {
+    return;
+  }
+  if (std::fwrite(text.data(), 1, text.size(), ctx->WorkFile) != text.size()) {
+    WorkFileError(errno, ctx);
+  }
+}
+
 bool CloseWorkFile(RunContext* ctx) {
   if (ctx->WorkFile != nullptr) {
     // The buffered tail is written here, so a full disk shows up now.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 #include <ctime>
 #include <string>
 
@@ -18,6 +19,9 @@ std::FILE* CreateWorkFile(RunContext* ctx);
 
 /// Appends the work record of the file just analysed.
 void WriteWorkRecord(const char* name, RunContext* ctx);
+
+/// Appends records written elsewhere (by a file analysed apart).
+void WriteWorkText(std::string_view text, RunContext* ctx);
 
 /// Flushes and closes the work file, if open, reporting a failure once.
 /// False when any write to it has failed.

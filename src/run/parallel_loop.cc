@@ -1,0 +1,308 @@
+#include "run/parallel_loop.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "recognise/function.h"
+#include "report/totals.h"
+#include "run/driver.h"
+#include "run/options.h"
+#include "work/work_file.h"
+
+namespace qvx {
+
+namespace {
+
+// Files larger than this are left to the ordered pass, so that the reports
+// held in memory stay bounded by the number of workers.
+constexpr long kMaxApartSize = 4L << 20;
+constexpr long kMaxApartSizeTraced = 1L << 20;  // -d and -C print every line
+constexpr long kUnset = LONG_MIN;
+
+}  // namespace
+
+int OpenInputFile(const char* name) {
+  int fd = ::open(name, O_RDONLY);
+  if (fd < 0) {
+    return -1;
+  }
+  struct stat status;
+  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+namespace {
+
+void ReportOpenError(const std::string& name, int error, RunContext* ctx) {
+  PrintErr(ctx, "\n  Problem opening input file: %s\n  %s\n\n", name.c_str(),
+           std::strerror(error));
+}
+
+// Opens, analyses and closes one file in the serial way.
+void AnalyseInOrder(const FileTask& task, RunContext* ctx) {
+  ctx->FileCount = task.file_count;
+  int fd = OpenInputFile(task.name.c_str());
+  if (fd < 0) {
+    ReportOpenError(task.name, errno, ctx);
+    return;
+  }
+  AnalyseFile(fd, task.name.c_str(), ctx);
+  ::close(fd);
+}
+
+// The settings a file's analysis reads, copied into a fresh context.
+void CopySettings(const RunContext& from, RunContext* to) {
+  to->MinWhitePercent = from.MinWhitePercent;
+  to->MinCommentPercent = from.MinCommentPercent;
+  to->MaxFunctionLoc = from.MaxFunctionLoc;
+  to->KeyString = from.KeyString;
+  to->KeyStringSet = from.KeyStringSet;
+  to->NoticeBits = from.NoticeBits;
+  to->TotalsOnly = from.TotalsOnly;
+  to->IdentifyClasses = from.IdentifyClasses;
+  to->CheckHeaderCppKeywords = from.CheckHeaderCppKeywords;
+  to->TerseOutput = from.TerseOutput;
+  to->MemoryMode = from.MemoryMode;
+  to->NoticeMode = from.NoticeMode;
+  to->FunctionMode = from.FunctionMode;
+  to->ListFunctionMode = from.ListFunctionMode;
+  to->MacroMode = from.MacroMode;
+  to->MultiFile = from.MultiFile;
+  to->VerboseMode = from.VerboseMode;
+  to->SummaryMode = from.SummaryMode;
+  to->AnalysisOption = from.AnalysisOption;
+  to->DeterministicMode = from.DeterministicMode;
+  to->ComplexityMode = from.ComplexityMode;
+  to->WorkFileMode = from.WorkFileMode;
+  to->CommentDocMode = from.CommentDocMode;
+  to->TemplateMode = from.TemplateMode;
+}
+
+// What analysing one file apart produced.
+struct FileResult {
+  enum Kind { kOpenFailed, kInOrder, kDone } kind = kInOrder;
+  int error = 0;
+  std::string out;
+  std::string work;
+  std::unique_ptr<RunContext> part;
+};
+
+FileResult AnalyseApart(const FileTask& task, const RunContext& settings) {
+  FileResult result;
+  int fd = OpenInputFile(task.name.c_str());
+  if (fd < 0) {
+    result.kind = FileResult::kOpenFailed;
+    result.error = errno;
+    return result;
+  }
+  struct stat status;
+  long limit = settings.DeterministicMode || settings.CommentDocMode
+                   ? kMaxApartSizeTraced
+                   : kMaxApartSize;
+  // Pipes and other special files are read once, in order.
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size > limit) {
+    ::close(fd);
+    return result;
+  }
+  auto part = std::make_unique<RunContext>(RunContext::InMemory{});
+  CopySettings(settings, part.get());
+  part->FileCount = task.file_count;
+  part->KeepFunctionLog = 1;
+  part->FileSize = part->FileTime = kUnset;
+  char* work_buffer = nullptr;
+  size_t work_size = 0;
+  if (part->WorkFileMode) {
+    part->WorkFile = open_memstream(&work_buffer, &work_size);
+  }
+  AnalyseFile(fd, task.name.c_str(), part.get());
+  ::close(fd);
+  if (part->WorkFile != nullptr) {
+    std::fclose(part->WorkFile);
+    part->WorkFile = nullptr;
+    result.work.assign(work_buffer, work_size);
+    std::free(work_buffer);
+  }
+  result.out = part->Out.Take();
+  result.part = std::move(part);
+  result.kind = FileResult::kDone;
+  return result;
+}
+
+bool NamesLinkage(const std::string& line) {
+  return line.find("__cplusplus") != std::string::npos ||
+         line.find("extern \"C\"") != std::string::npos;
+}
+
+// True when the file's analysis from the neutral state is the one the
+// serial loop would give after the files before it.
+bool Valid(const RunContext& part, const RunContext& run) {
+  return !part.CarriedStateRead && !run.TemplatePending &&
+         !run.ClassNamePending &&
+         !(part.CarriedLinkageRead && NamesLinkage(run.PrevCodeLine));
+}
+
+// Takes over the report, the totals and the carried state of a file
+// analysed apart.
+void Merge(const FileResult& result, RunContext* ctx) {
+  const RunContext& part = *result.part;
+  PutText(ctx, result.out);
+  WriteWorkText(result.work, ctx);
+  MergeTotals(part, ctx);
+  for (const auto& f : part.FunctionLog) {
+    KeepRunExtremes(f[0], f[1], f[2], f[3], ctx);
+  }
+  for (const auto& entry : part.MacroList) {
+    AddNameNode(entry.first, &ctx->MacroList);
+  }
+  if (!part.PrevCodeLine.empty()) {
+    ctx->PrevCodeLine = part.PrevCodeLine;
+  }
+  if (!part.TemplateText.empty()) {
+    ctx->TemplateText = part.TemplateText;
+  }
+  if (!part.FunctionName.empty()) {
+    ctx->FunctionName = part.FunctionName;
+  }
+  if (!part.ClassName.empty()) {
+    ctx->ClassName = part.ClassName;
+  }
+  if (!part.MacroName.empty()) {
+    ctx->MacroName = part.MacroName;
+  }
+  ctx->TemplatePending = part.TemplatePending;
+  ctx->ClassNamePending = part.ClassNamePending;
+  if (part.TotalFunctionCount > 0) {
+    ctx->FuncStartCodeLines = part.FuncStartCodeLines;
+    ctx->FuncStartCommentLines = part.FuncStartCommentLines;
+    ctx->FuncStartBlankLines = part.FuncStartBlankLines;
+    ctx->FuncStartLoneLines = part.FuncStartLoneLines;
+    ctx->FuncStartSpaces = part.FuncStartSpaces;
+    ctx->FuncStartChars = part.FuncStartChars;
+  }
+  if (part.FileSize != kUnset) {
+    ctx->FileSize = part.FileSize;
+    ctx->FileTime = part.FileTime;
+  }
+}
+
+}  // namespace
+
+int WorkerCount(const RunContext* ctx) {
+  if (ctx->Jobs > 0) {
+    return ctx->Jobs;
+  }
+  cpu_set_t set;
+  int count = 0;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    count = CPU_COUNT(&set);
+  }
+  if (count <= 0) {
+    count = static_cast<int>(std::thread::hardware_concurrency());
+  }
+  return count < 1 ? 1 : (count > 64 ? 64 : count);
+}
+
+void SerialFileLoop(const std::vector<FileTask>& tasks, RunContext* ctx) {
+  for (const FileTask& task : tasks) {
+    if (ctx->Out.Failed()) {
+      return;
+    }
+    AnalyseInOrder(task, ctx);
+  }
+}
+
+void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
+                      RunContext* ctx) {
+  const size_t count = tasks.size();
+  const size_t window = 2 * static_cast<size_t>(workers);
+  RunContext settings(RunContext::InMemory{});
+  CopySettings(*ctx, &settings);
+
+  std::vector<FileResult> results(count);
+  std::vector<char> ready(count, 0);
+  std::mutex mutex;
+  std::condition_variable result_ready;
+  std::condition_variable slot_free;
+  size_t next_task = 0;
+  size_t emitted = 0;
+  bool stop = false;
+
+  auto work = [&]() {
+    for (;;) {
+      size_t index;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        slot_free.wait(lock, [&] {
+          return stop || next_task >= count || next_task < emitted + window;
+        });
+        if (stop || next_task >= count) {
+          return;
+        }
+        index = next_task++;
+      }
+      FileResult result = AnalyseApart(tasks[index], settings);
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        results[index] = std::move(result);
+        ready[index] = 1;
+      }
+      result_ready.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < workers; ++t) {
+    threads.emplace_back(work);
+  }
+
+  for (size_t i = 0; i < count && !ctx->Out.Failed(); ++i) {
+    FileResult result;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      result_ready.wait(lock, [&] { return ready[i] != 0; });
+      result = std::move(results[i]);
+    }
+    const FileTask& task = tasks[i];
+    ctx->FileCount = task.file_count;
+    if (result.kind == FileResult::kOpenFailed) {
+      ReportOpenError(task.name, result.error, ctx);
+    } else if (result.kind == FileResult::kDone &&
+               Valid(*result.part, *ctx)) {
+      Merge(result, ctx);
+    } else {
+      AnalyseInOrder(task, ctx);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      emitted = i + 1;
+    }
+    slot_free.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = true;
+  }
+  slot_free.notify_all();
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+}
+
+}  // namespace qvx

@@ -1,0 +1,229 @@
+#!/bin/bash
+# Times qvx against the floor (wc -l) and against other source-metrics tools
+# on the Linux 6.1 sources, pinned to one core, and prints the medians.
+#
+#   bench/compare.sh [--full] [--rounds N] [--qvx PATH] [--skip a,b] [CACHE_DIR]
+#
+#   CACHE_DIR   where the sources are extracted, once, and where the file
+#               lists and outputs go; default ${XDG_CACHE_HOME:-$HOME/.cache}/qvx-bench
+#   --full      every .c and .h file of the tree (about 55,000 files, 1.2 GB)
+#               instead of those of kernel/, mm/, fs/ and net/ (about 4,300
+#               files, 91 MB)
+#   --rounds N  rounds, each running every tool once in turn (default 5)
+#   --qvx PATH  the qvx to time (default build/release/qvx)
+#   --skip LIST tools to leave out, by the names in the table (e.g. cloc)
+#
+# Needs root to install what is missing: linux-source-6.1, time, cloc,
+# ohcount, sloccount, pmccabe, complexity (all from Debian). Exits non-zero
+# when "qvx -fcvn" writes anything to stderr.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+full=0
+rounds=5
+qvx=$repo/build/release/qvx
+skip=,
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/qvx-bench
+while (($#)); do
+  case $1 in
+    --full) full=1 ;;
+    --rounds) rounds=$2; shift ;;
+    --qvx) qvx=$2; shift ;;
+    --skip) skip=,$2, ; shift ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "compare.sh: unknown option $1" >&2; exit 2 ;;
+    *) cache=$1 ;;
+  esac
+  shift
+done
+qvx=$(realpath "$qvx")
+if [[ ! -x $qvx ]]; then
+  echo "compare.sh: no qvx at $qvx; run cmake --workflow --preset release" >&2
+  exit 2
+fi
+if ! [[ $rounds =~ ^[1-9][0-9]*$ ]]; then
+  echo "compare.sh: --rounds needs a positive number" >&2
+  exit 2
+fi
+
+# --- What the run needs ------------------------------------------------------
+tarball=/usr/src/linux-source-6.1.tar.xz
+missing=()
+[[ -f $tarball ]] || missing+=(linux-source-6.1)
+[[ -x /usr/bin/time ]] || missing+=(time)
+for tool in cloc ohcount sloccount pmccabe complexity; do
+  if [[ $skip != *,$tool,* ]] && ! command -v $tool >/dev/null; then
+    missing+=($tool)
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing ${missing[*]}" >&2
+  apt-get update -q >&2
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >&2
+fi
+
+# --- The corpus, extracted once ----------------------------------------------
+mkdir -p "$cache"
+tree=$cache/linux-source-6.1
+if [[ ! -f $tree/.qvx-extracted ]]; then
+  echo "Extracting $tarball into $cache" >&2
+  rm -rf "$tree"
+  tar -xJf "$tarball" -C "$cache"
+  touch "$tree/.qvx-extracted"
+fi
+
+# The file lists, paths relative to the tree: newline-separated for qvx and
+# most peers, NUL-separated for wc. A tree of hard links to the same files
+# serves sloccount, which takes only directories.
+if ((full)); then
+  set_name=full
+  roots=(.)
+else
+  set_name=subset
+  roots=(kernel mm fs net)
+fi
+list=$cache/$set_name.list
+mirror=$cache/$set_name.mirror
+if [[ ! -f $list || ! -d $mirror ]]; then
+  (cd "$tree" && find "${roots[@]}" -type f \( -name '*.c' -o -name '*.h' \) |
+    sed 's|^\./||' | LC_ALL=C sort) >"$list.tmp"
+  rm -rf "$mirror"
+  mkdir -p "$mirror"
+  (cd "$tree" && xargs -a "$list.tmp" cp -l --parents -t "$mirror")
+  mv "$list.tmp" "$list"
+fi
+# pmccabe crashes on a few files (three in the subset), and xargs stops at
+# the first crash, so its list leaves out those that crash it alone.
+if [[ $skip != *,pmccabe,* && ! -f $list.pmccabe ]]; then
+  (cd "$tree" && xargs -a "$list" -P "$(nproc)" -n 1 sh -c \
+    'pmccabe "$1" >/dev/null 2>&1 || [ $? -lt 128 ] || echo "$1"' sh) |
+    LC_ALL=C sort >"$list.pmccabe-crashes"
+  grep -vxF -f "$list.pmccabe-crashes" "$list" >"$list.pmccabe.tmp" || true
+  mv "$list.pmccabe.tmp" "$list.pmccabe"
+fi
+tr '\n' '\0' <"$list" >"$list.0"
+files=$(wc -l <"$list")
+read -r lines bytes _ < <(cd "$tree" && wc -lc --files0-from="$list.0" | tail -1)
+
+# --- The tools ---------------------------------------------------------------
+# Each is run from the tree with the same files, given as it accepts them.
+work=$cache/run
+rm -rf "$work"
+mkdir -p "$work"
+names=(wc qvx qvx-A qvx-fcvn cloc ohcount sloccount pmccabe complexity)
+declare -A command input
+# The floor: reading and counting the lines of every file, in one process.
+command[wc]="wc -l --files0-from=$list.0"
+# qvx reads its names from the list (-F), one per line.
+command[qvx]="$qvx -F $list"
+command[qvx-A]="$qvx -A -F $list"
+command[qvx-fcvn]="$qvx -fcvn -F $list"
+# cloc takes a file of names; its default report, progress silenced.
+command[cloc]="cloc --quiet --list-file=$list"
+# ohcount takes paths as arguments; its default summary. xargs splits the
+# full tree into several runs; the times include all of them.
+command[ohcount]="xargs -a $list ohcount"
+# sloccount takes directories: the tree of hard links. Its data directory
+# is emptied before each run so nothing is cached between rounds.
+command[sloccount]="sloccount --datadir $work/slocdata $mirror"
+# pmccabe takes files as arguments; its default per-function lines. The
+# files that crash it are left out (see above).
+command[pmccabe]="xargs -a $list.pmccabe pmccabe"
+# complexity reads the names from stdin (its --input option is refused
+# whenever stdin is not a terminal); default threshold and report.
+command[complexity]="complexity"
+input[complexity]=$list
+
+active=()
+for name in "${names[@]}"; do
+  [[ $skip == *,$name,* ]] || active+=("$name")
+done
+
+# Runs one tool once on core 0: appends "wall user+sys maxrss status" to
+# $work/<name>.times. Output goes to $work/<name>.out and .err.
+run_one() {
+  local name=$1 status=0 timing
+  if [[ $name == sloccount ]]; then
+    rm -rf "$work/slocdata"
+    mkdir "$work/slocdata"
+  fi
+  local TIMEFORMAT='%3R %3U %3S'
+  # No exec in the subshell: bash's time would then report nothing.
+  timing=$( { time (cd "$tree" && taskset -c 0 /usr/bin/time -f %M \
+      -o "$work/$name.rss" ${command[$name]} <"${input[$name]:-/dev/null}" \
+      >"$work/$name.out" 2>"$work/$name.err") ; } 2>&1) || status=$?
+  read -r wall user sys <<<"${timing##*$'\n'}"
+  awk -v w="$wall" -v c="$user + $sys" -v r="$(tail -1 "$work/$name.rss")" \
+    -v s="$status" 'BEGIN { split(c, t, " [+] "); print w, t[1] + t[2], r, s }' \
+    >>"$work/$name.times"
+  if [[ $name == qvx-fcvn && -s $work/$name.err ]]; then
+    cp "$work/$name.err" "$work/qvx-fcvn.stderr"
+  fi
+}
+
+# Warms the page cache so that no tool pays for the first read.
+(cd "$tree" && xargs -0 -a "$list.0" cat >/dev/null)
+
+echo "Corpus: $set_name, $files files, $lines lines, $bytes bytes ($tree)"
+echo "Rounds: $rounds, each tool once per round in turn, on core 0; medians"
+echo
+for ((round = 1; round <= rounds; ++round)); do
+  for name in "${active[@]}"; do
+    if [[ -t 2 ]]; then
+      printf '\rround %d/%d: %-12s' "$round" "$rounds" "$name" >&2
+    fi
+    run_one "$name"
+  done
+done
+if [[ -t 2 ]]; then
+  printf '\r%40s\r' '' >&2
+fi
+
+# The median of column $1 of the times of tool $2.
+median() {
+  cut -d' ' -f"$1" "$work/$2.times" | sort -g |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+declare -A wall
+printf '%-11s %9s %9s %10s %9s %6s\n' tool wall_s cpu_s maxrss_MB MB/s status
+for name in "${active[@]}"; do
+  wall[$name]=$(median 1 "$name")
+  cpu=$(median 2 "$name")
+  rss=$(median 3 "$name")
+  status=$(tail -1 "$work/$name.times" | cut -d' ' -f4)
+  awk -v n="$name" -v w="${wall[$name]}" -v c="$cpu" -v r="$rss" -v b="$bytes" \
+      -v s="$status" 'BEGIN { printf "%-11s %9.3f %9.3f %10.1f %9.1f %6s\n",
+      n, w, c, r / 1024, (w > 0 ? b / w / 1e6 : 0), s }'
+done
+
+echo
+echo "qvx wall time divided by each tool's (below 1: qvx is faster)"
+printf '%-11s' ''
+for name in "${active[@]}"; do
+  [[ $name == qvx* ]] || printf ' %10s' "$name"
+done
+echo
+for mode in "${active[@]}"; do
+  [[ $mode == qvx* ]] || continue
+  printf '%-11s' "$mode"
+  for name in "${active[@]}"; do
+    [[ $name == qvx* ]] && continue
+    awk -v a="${wall[$mode]}" -v b="${wall[$name]}" \
+      'BEGIN { printf " %10.2f", (b > 0 ? a / b : 0) }'
+  done
+  echo
+done
+echo "(qvx exits with 1 after a completed run; outputs are in $work)"
+
+# The sanity check: a full -fcvn run has nothing to complain about.
+echo
+if [[ $skip == *,qvx-fcvn,* ]]; then
+  echo "qvx -fcvn stderr check: skipped"
+elif [[ -f $work/qvx-fcvn.stderr ]]; then
+  echo "qvx -fcvn stderr check: FAILED, first lines:"
+  head -5 "$work/qvx-fcvn.stderr"
+  exit 1
+else
+  echo "qvx -fcvn stderr check: passed (no stderr in $rounds runs)"
+fi

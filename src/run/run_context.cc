@@ -14,10 +14,9 @@ void Print(RunContext* ctx, const char* format, ...) {
 
 void PrintErr(RunContext* ctx, const char* format, ...) {
   // Once the report could not be written, nothing more is printed.
-  if (ctx->Out.Failed()) {
+  if (ctx->Out.Failed() || !ctx->Out.Flush()) {
     return;
   }
-  ctx->Out.Flush();
   va_list args;
   va_start(args, format);
   VEmit(ctx->Err, format, args);

@@ -37,6 +37,14 @@ long CommentOpener(const char* text, long close) {
 
 }  // namespace
 
+long SpacesBefore(const LineRecord& rec, long i, const RunContext* ctx) {
+  long after = 0;
+  for (long q = i + 1; q < rec.scan_length; ++q) {
+    after += rec.text[q] == ' ';
+  }
+  return ctx->SpaceCount - after;
+}
+
 long GetFunction(const char* text, long p, RunContext* ctx) {
   const char* first_paren = std::strchr(text, '(');
   bool several_parens =
@@ -198,7 +206,7 @@ void ShowFunction(long loc, long eloc, long comments, long blanks, long lines,
   PutText(ctx, "\n");
 }
 
-void FunctionStart(const LineRecord& rec, RunContext* ctx) {
+void FunctionStart(const LineRecord& rec, long i, RunContext* ctx) {
   if (ctx->FunctionMode || ctx->ListFunctionMode || ctx->TemplateMode) {
     ctx->FunctionStartLine = rec.line;
     if (ctx->NoticeMode && !ctx->ListFunctionMode) {
@@ -212,7 +220,7 @@ void FunctionStart(const LineRecord& rec, RunContext* ctx) {
   ctx->FuncStartCommentLines = ctx->CommentLines;
   ctx->FuncStartBlankLines = ctx->BlankLines;
   ctx->FuncStartLoneLines = ctx->BraceOnlyLines + ctx->ParenOnlyLines;
-  ctx->FuncStartSpaces = ctx->SpaceCount;
+  ctx->FuncStartSpaces = SpacesBefore(rec, i, ctx);
   ctx->FuncStartChars = ctx->CharCount;
   ctx->FuncSwitchCount = ctx->FuncDefaultCount = ctx->FuncCaseCount = 0;
   ctx->FuncBreakCount = ctx->FuncWhileCount = ctx->FuncIfCount = 0;
@@ -306,7 +314,7 @@ void KeepRunExtremes(long loc, long cyclomatic, long comparative,
   }
 }
 
-void FunctionFinish(const LineRecord& rec, RunContext* ctx) {
+void FunctionFinish(const LineRecord& rec, long i, RunContext* ctx) {
   if (ctx->BraceDepth > 0 || ctx->ParenDepth > 0 || !ctx->FunctionPending ||
       !(ctx->FunctionMode || ctx->ListFunctionMode)) {
     return;
@@ -325,7 +333,7 @@ void FunctionFinish(const LineRecord& rec, RunContext* ctx) {
       chars <= 0 ? 0.0f
                  : static_cast<float>(
                        100.0 *
-                       static_cast<double>(ctx->SpaceCount -
+                       static_cast<double>(SpacesBefore(rec, i, ctx) -
                                            ctx->FuncStartSpaces) /
                        static_cast<double>(chars));
   FunctionChecks(loc, comments, white, ctx);

@@ -20,13 +20,17 @@ void FriendClassNotice(const LineRecord& rec, long i, RunContext* ctx);
 void OpenBrace(LineRecord* rec, long i, RunContext* ctx);
 void CloseBrace(LineRecord* rec, long i, RunContext* ctx);
 
+/// The spaces of the file up to position i of the current line (the line
+/// scanner counts a line's spaces when the line starts).
+long SpacesBefore(const LineRecord& rec, long i, const RunContext* ctx);
+
 /// Function begin at a file-level '{' while a name is pending: report,
 /// snapshots, counters cleared.
-void FunctionStart(const LineRecord& rec, RunContext* ctx);
+void FunctionStart(const LineRecord& rec, long i, RunContext* ctx);
 
 /// Function end at a '}' that returns to file level: metrics, the ten
 /// checks, the report lines and the per-file and run statistics.
-void FunctionFinish(const LineRecord& rec, RunContext* ctx);
+void FunctionFinish(const LineRecord& rec, long i, RunContext* ctx);
 
 /// Updates the run-wide extremes with one ended function's figures (a LoC
 /// of 0 counts as unset); logs them when KeepFunctionLog is set.

@@ -55,7 +55,7 @@ bool HasExternC(const char* text) {
 
 }  // namespace
 
-void OpenBrace(LineRecord* rec, long /*i*/, RunContext* ctx) {
+void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
   const char* prev = ctx->PrevCodeLine.c_str();
   if (ctx->CodeLines == 0) {
     ctx->CarriedLinkageRead = 1;  // the line before is an earlier file's
@@ -80,7 +80,7 @@ void OpenBrace(LineRecord* rec, long /*i*/, RunContext* ctx) {
     ctx->EnumState = 1;
   }
   if (ctx->ParenDepth <= 0 && ctx->BraceDepth <= 0 && ctx->FunctionPending) {
-    FunctionStart(*rec, ctx);
+    FunctionStart(*rec, i, ctx);
   }
   ++ctx->BraceDepth;
   ++ctx->OpenBraceCount;
@@ -107,7 +107,7 @@ void CloseBrace(LineRecord* rec, long i, RunContext* ctx) {
     ctx->BraceDepth = 0;
     return;
   }
-  FunctionFinish(*rec, ctx);
+  FunctionFinish(*rec, i, ctx);
 }
 
 }  // namespace qvx

@@ -446,6 +446,10 @@ void Directive(LineRecord* rec, long* i, RunContext* ctx) {
   }
   long q = *i + 1;
   while (IsBlank(text[q])) {
+    // The blanks passed here are not counted as spaces.
+    if (text[q] == ' ') {
+      --ctx->SpaceCount;
+    }
     ++q;
   }
   *i = q - 1;

@@ -1,5 +1,7 @@
 #include "scan/line_scanner.h"
 
+#include <cstring>
+
 #include "notice/notice.h"
 #include "recognise/class_name.h"
 #include "recognise/macro.h"
@@ -70,6 +72,71 @@ void LineLengthNotice(const LineRecord& rec, RunContext* ctx) {
   }
 }
 
+long CountSpaces(const char* text, long n) {
+  long spaces = 0;
+  for (long i = 0; i < n; ++i) {
+    spaces += text[i] == ' ';
+  }
+  return spaces;
+}
+
+// The last character of the scanned range that is not white space, comment
+// characters included; a blank when there is none.
+char LastVisible(const char* text, long n) {
+  for (long i = n - 1; i >= 0; --i) {
+    char c = text[i];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+      return c;
+    }
+  }
+  return ' ';
+}
+
+inline bool IsWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9') || c == '_';
+}
+
+// A scope check armed on an earlier line is tested at every code character.
+inline bool ScopeTestArmed(const RunContext* ctx) {
+  return ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine > 0 &&
+         ctx->PhysicalLines > ctx->ScopeCheckLine;
+}
+
+// Returns the last position, from i on, of a run of characters that cannot
+// change anything once the line's leading part is settled (it holds code,
+// or a line comment has begun): the rest of a line comment, the inside of a
+// block comment up to its next '*', of a literal up to its next quote, the
+// rest of a word, and blanks between code. Spaces are counted per line and
+// the last visible character is found at the end, so nothing is lost.
+long SkipInert(const char* text, long i, long n, char c, RunContext* ctx) {
+  if (ctx->InLineComment) {
+    return n - 1;
+  }
+  char quote = 0;
+  if (ctx->InBlockComment) {
+    quote = '*';
+  } else if (ctx->InString) {
+    quote = '"';
+  } else if (ctx->InCharLiteral) {
+    quote = '\'';
+  }
+  if (quote != 0) {
+    const void* next = std::memchr(text + i + 1, quote,
+                                   static_cast<size_t>(n - i - 1));
+    return next ? static_cast<const char*>(next) - text - 1 : n - 1;
+  }
+  if (IsWordChar(c) && !ScopeTestArmed(ctx)) {
+    while (i + 1 < n && IsWordChar(text[i + 1])) {
+      ++i;
+    }
+  }
+  while (i + 1 < n && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
+    ++i;
+  }
+  return i;
+}
+
 }  // namespace
 
 void ParseLine(std::string_view piece, long line, RunContext* ctx) {
@@ -98,7 +165,9 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
     GetClassname(text, 0, ctx);
   }
 
-  for (long i = 0; i < rec.scan_length; ++i) {
+  const long n = rec.scan_length;
+  ctx->SpaceCount += CountSpaces(text, n);
+  for (long i = 0; i < n; ++i) {
     char c = text[i];
     if (rec.blank && IsVisible(c)) {
       rec.first_visible = i;
@@ -112,8 +181,7 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
       case '\t':
         break;
       case ' ':
-        ++ctx->SpaceCount;
-        break;
+        break;  // counted for the whole line above
       case '"':
         if (!ctx->InBlockComment && !ctx->InLineComment &&
             !ctx->InCharLiteral && Unescaped(text, i)) {
@@ -156,11 +224,11 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
         }
         break;
     }
-    // The '#' step may have moved i; the character read here still counts.
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-      rec.last_visible = c;
+    if (rec.has_code || ctx->InLineComment || ctx->InBlockComment) {
+      i = SkipInert(text, i, n, c, ctx);
     }
   }
+  rec.last_visible = LastVisible(text, n);
 
   LineTraces(rec, ctx);
   if (rec.blank) {

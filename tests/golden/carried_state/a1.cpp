@@ -1,0 +1,2 @@
+int x;
+template <class T>

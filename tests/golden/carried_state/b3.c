@@ -1,0 +1,4 @@
+(void)
+{
+    return 0;
+}

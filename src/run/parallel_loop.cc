@@ -106,6 +106,13 @@ struct FileResult {
 
 FileResult AnalyseApart(const FileTask& task, const RunContext& settings) {
   FileResult result;
+  // Pipes and other special files are left to the ordered pass before they
+  // are opened: opening and closing a FIFO here would spend its writer.
+  struct stat before;
+  if (stat(task.name.c_str(), &before) == 0 && !S_ISREG(before.st_mode) &&
+      !S_ISDIR(before.st_mode)) {
+    return result;
+  }
   int fd = OpenInputFile(task.name.c_str());
   if (fd < 0) {
     result.kind = FileResult::kOpenFailed;

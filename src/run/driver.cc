@@ -214,7 +214,11 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx) {
     }
   }
   WhichFile(name, ctx);
-  LineReader reader(fd);
+  struct stat status;
+  long size = fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+                  ? static_cast<long>(status.st_size)
+                  : 0;
+  LineReader reader(fd, LineReader::BlockSizeFor(size));
   std::string_view piece;
   while (reader.Next(&piece)) {
     ++ctx->PhysicalLines;

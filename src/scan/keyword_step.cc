@@ -131,7 +131,8 @@ void ClassTest(const char* text, long after, RunContext* ctx) {
   GetClassname(text, after, ctx);
 }
 
-void Keyword(LineRecord* rec, long i, RunContext* ctx) {
+// Kept out of line so that the step stays light for punctuation.
+[[gnu::noinline]] void Keyword(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
   char c = text[i];
   if (!StartsWord(c, Before(text, i), i)) {
@@ -438,7 +439,8 @@ void Assignment(RunContext* ctx) {
 }
 
 // The '#' of a directive.
-void Directive(LineRecord* rec, long* i, RunContext* ctx) {
+[[gnu::noinline]] void Directive(LineRecord* rec, long* i,
+                                  RunContext* ctx) {
   const char* text = rec->text;
   ctx->PreprocessorLine = 1;
   if (*i != 0 && !IsBlank(text[*i - 1])) {

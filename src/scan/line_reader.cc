@@ -13,17 +13,27 @@ constexpr size_t kSlack = 2;
 }  // namespace
 
 LineReader::LineReader(int fd, size_t block_size)
-    : fd_(fd), buffer_(block_size + 2 * kPieceSize + 2 * kSlack + 2) {}
+    : fd_(fd),
+      buffer_(new char[block_size + 2 * kPieceSize + 2 * kSlack + 2]),
+      capacity_(block_size + 2 * kPieceSize + 2 * kSlack + 2) {}
+
+size_t LineReader::BlockSizeFor(long file_size) {
+  if (file_size <= 0 || file_size >= static_cast<long>(kLargeBlock)) {
+    return kLargeBlock;
+  }
+  // One read takes the whole file and the next one sees its end.
+  return static_cast<size_t>(file_size) + 1;
+}
 
 void LineReader::Fill() {
-  char* base = buffer_.data();
+  char* base = buffer_.get();
   if (begin_ > 0) {
     std::memmove(base, base + begin_, raw_end_ - begin_);
     ready_end_ -= begin_;
     raw_end_ -= begin_;
     begin_ = 0;
   }
-  size_t room = buffer_.size() - raw_end_ - kSlack;
+  size_t room = capacity_ - raw_end_ - kSlack;
   ssize_t n;
   do {
     n = ::read(fd_, base + raw_end_, room);
@@ -42,7 +52,7 @@ void LineReader::Fill() {
 // Folds CR LF pairs in [ready_end_, raw_end_). A CR that is the last byte
 // read is held back until the next block shows what follows it.
 void LineReader::Convert() {
-  char* base = buffer_.data();
+  char* base = buffer_.get();
   char* r = base + ready_end_;
   char* end = base + raw_end_;
   char* w = r;
@@ -76,7 +86,7 @@ void LineReader::Convert() {
 }
 
 bool LineReader::Next(std::string_view* piece) {
-  char* base = buffer_.data();
+  char* base = buffer_.get();
   if (saved_) {
     base[saved_at_] = saved_byte_;
     saved_ = false;
@@ -95,7 +105,7 @@ bool LineReader::Next(std::string_view* piece) {
       length = kPieceSize;
     } else if (!eof_) {
       Fill();
-      base = buffer_.data();
+      base = buffer_.get();
       continue;
     } else {
       if (avail == 0) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace qvx {
 
@@ -16,7 +16,13 @@ class LineReader {
  public:
   static constexpr size_t kPieceSize = 511;
 
-  explicit LineReader(int fd, size_t block_size = 1 << 18);
+  /// `block_size` is how much is read at a time; a small file is best read
+  /// with a block just larger than itself (see BlockSizeFor).
+  explicit LineReader(int fd, size_t block_size = kLargeBlock);
+
+  static constexpr size_t kLargeBlock = 1 << 18;
+  /// A block size for a file of `file_size` bytes (0 when unknown).
+  static size_t BlockSizeFor(long file_size);
 
   /// The next piece, or false at the end of the file or at a read error.
   /// The view stays valid until the next call, and the byte after it is NUL.
@@ -30,7 +36,8 @@ class LineReader {
   void Convert();
 
   int fd_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not zero-filled: it is read into
+  size_t capacity_;
   size_t begin_ = 0;      // first byte not yet handed out
   size_t ready_end_ = 0;  // end of the bytes whose CR LF pairs are folded
   size_t raw_end_ = 0;    // end of the bytes read (a held-back CR at most)

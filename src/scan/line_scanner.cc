@@ -1,5 +1,6 @@
 #include "scan/line_scanner.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "notice/notice.h"
@@ -72,9 +73,22 @@ void LineLengthNotice(const LineRecord& rec, RunContext* ctx) {
   }
 }
 
+// Counts the blanks (0x20) of text[0, n), eight bytes at a time.
 long CountSpaces(const char* text, long n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
   long spaces = 0;
-  for (long i = 0; i < n; ++i) {
+  long i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    // A byte of x is zero exactly where the text holds a blank; the top
+    // bit of each byte of `zero` is set exactly there.
+    uint64_t x = word ^ (0x20 * kOnes);
+    uint64_t zero = ~(((x & ~kHigh) + ~kHigh) | x | ~kHigh);
+    spaces += static_cast<long>(((zero >> 7) * kOnes) >> 56);
+  }
+  for (; i < n; ++i) {
     spaces += text[i] == ' ';
   }
   return spaces;
@@ -92,10 +106,33 @@ char LastVisible(const char* text, long n) {
   return ' ';
 }
 
-inline bool IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9') || c == '_';
-}
+// How a character of code is handled once the line's leading part is
+// settled: inert characters change nothing (the keyword step ignores them
+// and they are not delimiters); a letter that may begin a keyword matters
+// only at the start of a word.
+enum CodeClass : unsigned char { kInert, kMatters, kKeywordLetter };
+
+struct CodeClassTable {
+  CodeClass code[256];
+  bool starts_word[256];  // may stand before a keyword's first letter
+  constexpr CodeClassTable() : code(), starts_word() {
+    for (int c = 0; c < 256; ++c) {
+      code[c] = kInert;
+      starts_word[c] = false;
+    }
+    for (const char* p = "()[];.+-?=<>|&{}#\"'/"; *p; ++p) {
+      code[static_cast<unsigned char>(*p)] = kMatters;
+    }
+    for (const char* p = "_abcdefgimnoprstuvw"; *p; ++p) {
+      code[static_cast<unsigned char>(*p)] = kKeywordLetter;
+    }
+    for (const char* p = " \t;)=("; *p; ++p) {
+      starts_word[static_cast<unsigned char>(*p)] = true;
+    }
+  }
+};
+
+constexpr CodeClassTable kCodeClass;
 
 // A scope check armed on an earlier line is tested at every code character.
 inline bool ScopeTestArmed(const RunContext* ctx) {
@@ -105,11 +142,13 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
 
 // Returns the last position, from i on, of a run of characters that cannot
 // change anything once the line's leading part is settled (it holds code,
-// or a line comment has begun): the rest of a line comment, the inside of a
-// block comment up to its next '*', of a literal up to its next quote, the
-// rest of a word, and blanks between code. Spaces are counted per line and
-// the last visible character is found at the end, so nothing is lost.
-long SkipInert(const char* text, long i, long n, char c, RunContext* ctx) {
+// or a comment has begun): the rest of a line comment, the inside of a
+// block comment up to its next '*', of a literal up to its next quote, and
+// in code every inert character and the letters inside words. Spaces are
+// counted per line and the last visible character is found at the end, so
+// nothing is lost. While a scope check is armed every code character is
+// visited, as the check is made at each.
+long SkipInert(const char* text, long i, long n, RunContext* ctx) {
   if (ctx->InLineComment) {
     return n - 1;
   }
@@ -126,12 +165,19 @@ long SkipInert(const char* text, long i, long n, char c, RunContext* ctx) {
                                    static_cast<size_t>(n - i - 1));
     return next ? static_cast<const char*>(next) - text - 1 : n - 1;
   }
-  if (IsWordChar(c) && !ScopeTestArmed(ctx)) {
-    while (i + 1 < n && IsWordChar(text[i + 1])) {
+  if (ScopeTestArmed(ctx)) {
+    while (i + 1 < n && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
       ++i;
     }
+    return i;
   }
-  while (i + 1 < n && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  while (i + 1 < n) {
+    CodeClass next = kCodeClass.code[bytes[i + 1]];
+    if (next == kMatters ||
+        (next == kKeywordLetter && kCodeClass.starts_word[bytes[i]])) {
+      break;
+    }
     ++i;
   }
   return i;
@@ -219,13 +265,15 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
       default:
         if (!ctx->InBlockComment && !ctx->InLineComment && !ctx->InString &&
             !ctx->InCharLiteral) {
-          ScopeTest(rec, i, ctx);
+          if (ctx->ScopeKeyword > 0) {
+            ScopeTest(rec, i, ctx);
+          }
           KeywordStep(&rec, &i, ctx);
         }
         break;
     }
     if (rec.has_code || ctx->InLineComment || ctx->InBlockComment) {
-      i = SkipInert(text, i, n, c, ctx);
+      i = SkipInert(text, i, n, ctx);
     }
   }
   rec.last_visible = LastVisible(text, n);

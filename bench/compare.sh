@@ -114,7 +114,8 @@ names=(wc qvx qvx-A qvx-fcvn cloc ohcount sloccount pmccabe complexity)
 declare -A command input
 # The floor: reading and counting the lines of every file, in one process.
 command[wc]="wc -l --files0-from=$list.0"
-# qvx reads its names from the list (-F), one per line.
+# qvx reads its names from the list (-F), one per line. It takes its number
+# of workers from the CPU affinity, so on one core it runs its serial loop.
 command[qvx]="$qvx -F $list"
 command[qvx-A]="$qvx -A -F $list"
 command[qvx-fcvn]="$qvx -fcvn -F $list"

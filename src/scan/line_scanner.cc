@@ -272,7 +272,8 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
         }
         break;
     }
-    if (rec.has_code || ctx->InLineComment || ctx->InBlockComment) {
+    if (!rec.blank &&
+        (rec.has_code || ctx->InLineComment || ctx->InBlockComment)) {
       i = SkipInert(text, i, n, ctx);
     }
   }

@@ -18,7 +18,7 @@ run() {
   done
   shift
   env -i "${envs[@]}" bash -c 'exec -a qvx "$0" "$@"' "$QVX" "$@" \
-    > out 2> err
+    > "$work/out" 2> "$work/err"
   st=$?
 }
 

@@ -219,20 +219,22 @@ case_long_paths() {
 
 # Texts of 100,000 characters: the listing title (longer than the line
 # unless -L makes room) and the key string, which no piece of a line can
-# hold, so the notice is raised.
+# hold, so its notice is raised, after the two percentage notices of
+# "x;" (no comment, no blank). Option arguments are joined to their
+# letter, or the first-file rule would take them as files.
 case_long_texts() {
   local title
   title=$(head -c 100000 /dev/zero | tr '\0' T)
   printf 'x;\n' > a.c
-  run -- -p -H "$title" a.c
+  run -- -p "-H$title" a.c
   expect_status 1 "long title"
   expect_file out "\n  Error: The Specified header length (100000) exceeds\n         the available line length (72). \n         Header: $title\n" "long title"
-  run -- -p -L 100000 -H "$title" a.c
+  run -- -p -L100000 "-H$title" a.c
   expect_clean "long title, long lines"
   check "long title, long lines: the title is printed" grep -q "$title" out
   run QVXKEYSTR="$title" -- -An a.c
   expect_clean "long key string"
-  expect_file out "\n    NOTICE: File does not contain the key string specified in the\n            environment variable QVXKEYSTR.\n            Key String: $title\n\n$(terse a.c 1 1 0 0 1)" "long key string"
+  expect_file out "\n    NOTICE: File comment line percentage, 0.0%% is less than 10%% \n\n    NOTICE: File white space percentage, 0.0%% is less than 10%% \n\n    NOTICE: File does not contain the key string specified in the\n            environment variable QVXKEYSTR.\n            Key String: $title\n\n$(terse a.c 1 1 0 0 1)" "long key string"
   run QVXKEYSTR="$title" -- -h
   expect_clean "long key string, help"
 }
@@ -271,12 +273,13 @@ case_numbers_and_empty_values() {
 case_work_files() {
   printf 'x;\n' > 'my file.c'
   printf 'y;\n' > b.c
-  run -- -A -w b.c 'my file.c'
-  expect_status 1 "work file with a blank in a name"
+  run -- -w b.c 'my file.c'
+  expect_clean "work file with a blank in a name"
   cp workfile.dat latest
   run -- -x workfile.dat latest
   expect_clean "reading back a name with a blank"
-  check "the record before the blank is read" grep -q ' b\.c$' out
+  check "the record before the blank is read" \
+    grep -qx '  Equ        0        0        0        0        0         0 b.c' out
   check "the name with a blank is not" bash -c '! grep -q "my" out'
   local header='Quovexa Work File\nDO NOT EDIT - This is a Generated File\n3.00\n'
   printf "${header}1767323045\na.c 1 2 3 4 5 6 7\nb.c 1 2 x 4 5 6 7\nc.c 1 2 3 4 5 6 7\n" > bad_field
@@ -311,18 +314,18 @@ case_full_disk() {
   printf 'old\n' > workfile.dat
   cat /dev/zero > fill 2> /dev/null
   run -- -A -w ../a.c
-  name=$(sed -n 's/^  Creating a Work Analysis File: //p' out)
+  name=$(sed -n 's/^  Creating a Work Analysis File: //p' "$work/out")
   expect_status 2 "full disk"
-  expect_file out "  Creating a Work Analysis File: $name\n\n$(terse ../a.c 1 1 0 0 1)" "full disk"
-  expect_file err "\n  Write File Error: $name - No space left on device\n" "full disk"
+  expect_file "$work/out" "  Creating a Work Analysis File: $name\n\n$(terse ../a.c 1 1 0 0 1)" "full disk"
+  expect_file "$work/err" "\n  Write File Error: $name - No space left on device\n" "full disk"
   expect_file workfile.dat "old\n" "full disk keeps the baseline"
   rm -f fill workfile.dat "$name"
   # One page left: the dated file (header only, under -A) takes it.
   head -c $((15 * 4096)) /dev/zero > fill
   run -- -A -w ../a.c
   expect_status 2 "full disk at the copy"
-  expect_file out "  Creating a Work Analysis File: $name\n\n$(terse ../a.c 1 1 0 0 1)\n  Completed Work Analysis File: $name\n" "full disk at the copy"
-  expect_file err "  Error: Failed to write the file workfile.dat  No space left on device\n" "full disk at the copy"
+  expect_file "$work/out" "  Creating a Work Analysis File: $name\n\n$(terse ../a.c 1 1 0 0 1)\n  Completed Work Analysis File: $name\n" "full disk at the copy"
+  expect_file "$work/err" "  Error: Failed to write the file workfile.dat  No space left on device\n" "full disk at the copy"
   cd ..
   umount mnt
 }
@@ -334,9 +337,7 @@ case_output_full() {
   local message="\n  Error: Failed to write the report: No space left on device\n"
   local what
   for what in "-v a.c" "-A a.c" "-facmnvid a.c" "-h" "" "-f" "-Z" "-q" "-p a.c" \
-              "-x w1 w1" "-R -r c ." "-A -F missing"; do
-    run -- $what > /dev/full
-    # The report is written to out by run(); send it to /dev/full instead.
+              "-x w1 w1" "-R -r c ." "-F missing"; do
     env -i PATH=/usr/bin:/bin TZ=UTC LC_ALL=C bash -c 'exec -a qvx "$0" "$@"' \
       "$QVX" $what < /dev/null > /dev/full 2> err
     st=$?

@@ -109,30 +109,74 @@ char LastVisible(const char* text, long n) {
 // How a character of code is handled once the line's leading part is
 // settled: inert characters change nothing (the keyword step ignores them
 // and they are not delimiters); a letter that may begin a keyword matters
-// only at the start of a word.
-enum CodeClass : unsigned char { kInert, kMatters, kKeywordLetter };
+// only at the start of a word. Which characters are inert depends on two
+// things that change only at characters that are always visited: notice
+// mode ('+', '-' and '.' are looked at only then) and whether the scan is
+// inside an if or while condition ('=', '<' and '>' count only there).
+// A starter is inert but may stand before a keyword. The line end and the
+// NUL after the scanned range count as mattering, so that a run stops there.
+enum CodeClass : unsigned char { kInert, kStarter, kMatters };
 
 struct CodeClassTable {
   CodeClass code[256];
-  bool starts_word[256];  // may stand before a keyword's first letter
-  constexpr CodeClassTable() : code(), starts_word() {
+  constexpr CodeClassTable(bool notices, bool condition) : code() {
     for (int c = 0; c < 256; ++c) {
       code[c] = kInert;
-      starts_word[c] = false;
     }
-    for (const char* p = "()[];.+-?=<>|&{}#\"'/"; *p; ++p) {
+    for (const char* p = "()[];?|&{}#\"'/\n"; *p; ++p) {
       code[static_cast<unsigned char>(*p)] = kMatters;
     }
-    for (const char* p = "_abcdefgimnoprstuvw"; *p; ++p) {
-      code[static_cast<unsigned char>(*p)] = kKeywordLetter;
+    code[0] = kMatters;
+    for (const char* p = notices ? "+-." : ""; *p; ++p) {
+      code[static_cast<unsigned char>(*p)] = kMatters;
     }
-    for (const char* p = " \t;)=("; *p; ++p) {
-      starts_word[static_cast<unsigned char>(*p)] = true;
+    code[' '] = code['\t'] = kStarter;
+    for (const char* p = "=<>"; *p; ++p) {
+      code[static_cast<unsigned char>(*p)] = condition ? kMatters : kInert;
+    }
+    if (!condition) {
+      code['='] = kStarter;
     }
   }
 };
 
-constexpr CodeClassTable kCodeClass;
+constexpr CodeClassTable kCodeClass[2][2] = {
+    {CodeClassTable(false, false), CodeClassTable(false, true)},
+    {CodeClassTable(true, false), CodeClassTable(true, true)}};
+
+// What may stand before a keyword's first letter, and the pairs of letters
+// that begin a keyword: a word that begins otherwise is no keyword.
+struct WordStartTable {
+  bool starts_word[256];
+  uint64_t pairs[1024];
+  constexpr WordStartTable() : starts_word(), pairs() {
+    for (int c = 0; c < 256; ++c) {
+      starts_word[c] = false;
+    }
+    for (const char* p = " \t;)=("; *p; ++p) {
+      starts_word[static_cast<unsigned char>(*p)] = true;
+    }
+    for (int k = 0; k < 1024; ++k) {
+      pairs[k] = 0;
+    }
+    const char* const kPairs[] = {
+        "_e", "ab", "al", "as", "bo", "br", "ca", "cl", "co", "de", "do",
+        "dy", "el", "en", "ex", "fa", "fo", "fr", "go", "if", "ma", "mu",
+        "na", "ne", "op", "ov", "pr", "pu", "re", "st", "sw", "te", "th",
+        "tr", "ty", "un", "us", "vi", "wc", "wh"};
+    for (const char* pair : kPairs) {
+      unsigned key = static_cast<unsigned char>(pair[0]) * 256u +
+                     static_cast<unsigned char>(pair[1]);
+      pairs[key / 64] |= uint64_t{1} << (key % 64);
+    }
+  }
+  constexpr bool BeginsKeyword(unsigned char a, unsigned char b) const {
+    unsigned key = a * 256u + b;
+    return (pairs[key / 64] >> (key % 64)) & 1;
+  }
+};
+
+constexpr WordStartTable kWordStart;
 
 // A scope check armed on an earlier line is tested at every code character.
 inline bool ScopeTestArmed(const RunContext* ctx) {
@@ -172,15 +216,30 @@ long SkipInert(const char* text, long i, long n, RunContext* ctx) {
     return i;
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  while (i + 1 < n) {
-    CodeClass next = kCodeClass.code[bytes[i + 1]];
-    if (next == kMatters ||
-        (next == kKeywordLetter && kCodeClass.starts_word[bytes[i]])) {
-      break;
-    }
-    ++i;
+  const CodeClass* code =
+      kCodeClass[ctx->NoticeMode ? 1 : 0]
+                [ctx->InIfCondition || ctx->InWhileCondition ? 1 : 0]
+                    .code;
+  // bytes[n] is the line end or the NUL after the piece: runs stop there.
+  long j = i + 1;
+  if (kWordStart.starts_word[bytes[i]] &&
+      kWordStart.BeginsKeyword(bytes[j], bytes[j + 1])) {
+    return i;
   }
-  return i;
+  for (;;) {
+    while (code[bytes[j]] == kInert) {
+      ++j;
+    }
+    if (code[bytes[j]] == kMatters) {
+      return (j < n ? j : n) - 1;
+    }
+    while (code[bytes[j]] == kStarter) {
+      ++j;
+    }
+    if (kWordStart.BeginsKeyword(bytes[j], bytes[j + 1])) {
+      return j - 1;
+    }
+  }
 }
 
 }  // namespace

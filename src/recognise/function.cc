@@ -1,5 +1,6 @@
 #include "recognise/function.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -76,7 +77,8 @@ long GetFunction(const char* text, long p, RunContext* ctx) {
   while (p > 0 && (IsBlank(text[p]) || text[p] == ')')) {
     --p;
   }
-  std::string reversed;
+  // The name is collected backwards into FunctionName, then turned round.
+  std::string& reversed = ctx->FunctionName;
   if (p >= 0 && !IsBlank(text[p])) {
     while (p >= 0) {
       char c = text[p];
@@ -101,7 +103,7 @@ long GetFunction(const char* text, long p, RunContext* ctx) {
       }
     }
   }
-  ctx->FunctionName.assign(reversed.rbegin(), reversed.rend());
+  std::reverse(reversed.begin(), reversed.end());
   if (!ctx->FunctionName.empty() && IsNameStart(ctx->FunctionName[0])) {
     ctx->FunctionPending = 1;
   }

@@ -231,7 +231,10 @@ case_long_texts() {
   expect_file out "\n  Error: The Specified header length (100000) exceeds\n         the available line length (72). \n         Header: $title\n" "long title"
   run -- -p -L100000 "-H$title" a.c
   expect_clean "long title, long lines"
-  check "long title, long lines: the title is printed" grep -q "$title" out
+  # Below the top margin of one line, centred over 100000 columns: the
+  # left margin of 5 and (100000 - 100000 + 1) / 2 = 0 blanks more.
+  check "long title, long lines: the title line" \
+    test "$(sed -n 2p out)" = "     $title"
   run QVXKEYSTR="$title" -- -An a.c
   expect_clean "long key string"
   expect_file out "\n    NOTICE: File comment line percentage, 0.0%% is less than 10%% \n\n    NOTICE: File white space percentage, 0.0%% is less than 10%% \n\n    NOTICE: File does not contain the key string specified in the\n            environment variable QVXKEYSTR.\n            Key String: $title\n\n$(terse a.c 1 1 0 0 1)" "long key string"

@@ -49,6 +49,13 @@ class Llist {
 
   /// Adds `payload` under `name`, before any equal names. Returns it.
   Payload& Add(std::string name, Payload payload) {
+    // Names often come in ascending order (walks, work files, the
+    // differential): then the new node simply goes last.
+    if (!nodes_.empty() && std::prev(nodes_.end())->first < name) {
+      return nodes_.emplace_hint(nodes_.end(), std::move(name),
+                                 std::move(payload))
+          ->second;
+    }
     auto hint = nodes_.lower_bound(std::string_view(name));
     return nodes_.emplace_hint(hint, std::move(name), std::move(payload))
         ->second;

@@ -25,6 +25,11 @@ class WorkStream {
 
   // The next byte, or -1 at the end of the file (after which Eof() holds).
   int Get() {
+    // The common case: a plain byte waiting in the buffer.
+    if (pushed_ < 0 && raw_pushed_ == kNone && pos_ < end_ &&
+        buffer_[pos_] != '\r') {
+      return static_cast<unsigned char>(buffer_[pos_++]);
+    }
     if (pushed_ >= 0) {
       int c = pushed_;
       pushed_ = -1;
@@ -146,7 +151,9 @@ bool ScanLong(WorkStream* in, long* value) {
   bool overflow = false;
   for (; c >= '0' && c <= '9'; c = in->Get()) {
     int digit = c - '0';
-    if (n < (LONG_MIN + digit) / 10) {
+    constexpr long kLimit = LONG_MIN / 10;       // -922337203685477580
+    constexpr int kLastDigit = -(LONG_MIN % 10);  // 8
+    if (n < kLimit || (n == kLimit && digit > kLastDigit)) {
       overflow = true;
     } else {
       n = n * 10 - digit;

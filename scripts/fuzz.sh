@@ -31,7 +31,8 @@ build=$(cd "$build" && pwd)
 seeds=$(pwd)/fuzz/corpus
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DQVX_FUZZ=ON -DQVX_TESTS=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DQVX_FUZZ=ON -DQVX_TESTS=OFF -DQVX_WERROR=OFF \
+  >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
 pids=()

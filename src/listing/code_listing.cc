@@ -6,6 +6,7 @@
 #include <string>
 
 #include "report/blocks.h"
+#include "run/driver.h"
 #include "scan/line_reader.h"
 
 namespace qvx {
@@ -142,7 +143,11 @@ void PrintCode(int fd, const char* name, RunContext* ctx) {
   SetHeaderLine(name, page, ctx);
   long rows = static_cast<long>(ctx->TopMargin) + 1;
 
-  LineReader reader(fd);
+  struct stat status;
+  long size = fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+                  ? static_cast<long>(status.st_size)
+                  : 0;
+  LineReader reader(fd, LineReader::BlockSizeFor(size));
   std::string_view line;
   while (!ctx->Out.Failed() && reader.Next(&line)) {
     rows += PutLine(line, number, ctx);
@@ -162,6 +167,7 @@ void PrintCode(int fd, const char* name, RunContext* ctx) {
     PutText(ctx, "\n");
   }
   ClosePage(ctx);
+  ReportReadError(reader, name, ctx);
 }
 
 }  // namespace qvx

@@ -33,6 +33,9 @@ int Finish(RunContext* ctx, int status) {
       status == kStatusDone) {
     status = kStatusFailed;
   }
+  if (ctx->InputReadFailed && status == kStatusDone) {
+    status = kStatusFailed;
+  }
   ctx->Out.Flush();
   if (ctx->Out.Failed()) {
     Emit(ctx->Err, "\n  Error: Failed to write the report: %s\n",
@@ -176,6 +179,16 @@ bool NextName(NameSource* source, RunContext* ctx, std::string* name) {
 
 }  // namespace
 
+void ReportReadError(const LineReader& reader, const char* name,
+                     RunContext* ctx) {
+  if (reader.Error() != 0) {
+    // What was read is reported as usual; the run ends as failed.
+    PrintErr(ctx, "  Error: Failed to read the file %s  %s\n", name,
+             std::strerror(reader.Error()));
+    ctx->InputReadFailed = 1;
+  }
+}
+
 void WhichFile(const char* name, RunContext* ctx) {
   const char* dot = std::strrchr(name, '.');
   if (dot == nullptr) {
@@ -224,6 +237,7 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx) {
     ++ctx->PhysicalLines;
     ParseLine(piece, ctx->PhysicalLines, ctx);
   }
+  ReportReadError(reader, name, ctx);
   CloseOutFile(name, ctx);
 }
 

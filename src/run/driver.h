@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/run_context.h"
+#include "scan/line_reader.h"
 
 namespace qvx {
 
@@ -9,6 +10,10 @@ int RunMain(int argc, char** argv, RunContext* ctx);
 
 /// Counts the kind of a file by the text after the last '.' of its name.
 void WhichFile(const char* name, RunContext* ctx);
+
+/// Reports a file that could not be read to its end.
+void ReportReadError(const LineReader& reader, const char* name,
+                     RunContext* ctx);
 
 /// Analyses and reports one open file in report mode, then adds it to the
 /// run totals and resets the per-file state.

@@ -291,7 +291,7 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
     if (result.kind == FileResult::kOpenFailed) {
       ReportOpenError(task.name, result.error, ctx);
     } else if (result.kind == FileResult::kDone &&
-               Valid(*result.part, *ctx)) {
+               !result.part->InputReadFailed && Valid(*result.part, *ctx)) {
       Merge(result, ctx);
     } else {
       AnalyseInOrder(task, ctx);

@@ -304,6 +304,8 @@ struct RunContext {
   // before its first function began, FileSize and FileTime after a failed
   // status. A file analysed apart from a neutral state is then redone.
   int CarriedStateRead = 0;
+  // An input file could be opened but not read to its end (reported).
+  int InputReadFailed = 0;
   // Set when a '{' tested the earlier file's last code line for a linkage
   // block; that only matters when the line names one.
   int CarriedLinkageRead = 0;

@@ -130,12 +130,13 @@ struct CodeClassTable {
     for (const char* p = notices ? "+-." : ""; *p; ++p) {
       code[static_cast<unsigned char>(*p)] = kMatters;
     }
-    code[' '] = code['\t'] = kStarter;
+    code[static_cast<unsigned char>(' ')] = kStarter;
+    code[static_cast<unsigned char>('\t')] = kStarter;
     for (const char* p = "=<>"; *p; ++p) {
       code[static_cast<unsigned char>(*p)] = condition ? kMatters : kInert;
     }
     if (!condition) {
-      code['='] = kStarter;
+      code[static_cast<unsigned char>('=')] = kStarter;
     }
   }
 };

@@ -3,6 +3,7 @@
 # on the Linux 6.1 sources, pinned to one core, and prints the medians.
 #
 #   bench/compare.sh [--full] [--rounds N] [--qvx PATH] [--skip a,b] [CACHE_DIR]
+#   bench/compare.sh --parallel ...   runs bench/parallel.sh with the rest
 #
 #   CACHE_DIR   where the sources are extracted, once, and where the file
 #               lists and outputs go; default ${XDG_CACHE_HOME:-$HOME/.cache}/qvx-bench
@@ -19,6 +20,17 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+# --parallel: the scaling of qvx over its worker count instead (parallel.sh,
+# which takes the other options but --skip).
+for arg in "$@"; do
+  if [[ $arg == --parallel ]]; then
+    args=()
+    for arg in "$@"; do
+      [[ $arg == --parallel ]] || args+=("$arg")
+    done
+    exec "$repo/bench/parallel.sh" "${args[@]}"
+  fi
+done
 full=0
 rounds=5
 qvx=$repo/build/release/qvx
@@ -30,7 +42,7 @@ while (($#)); do
     --rounds) rounds=$2; shift ;;
     --qvx) qvx=$2; shift ;;
     --skip) skip=,$2, ; shift ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set /{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "compare.sh: unknown option $1" >&2; exit 2 ;;
     *) cache=$1 ;;
   esac
@@ -47,51 +59,15 @@ if ! [[ $rounds =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 # --- What the run needs ------------------------------------------------------
-tarball=/usr/src/linux-source-6.1.tar.xz
-missing=()
-[[ -f $tarball ]] || missing+=(linux-source-6.1)
-[[ -x /usr/bin/time ]] || missing+=(time)
+. "$repo/bench/corpus.sh"
+peers=()
 for tool in cloc ohcount sloccount pmccabe complexity; do
-  if [[ $skip != *,$tool,* ]] && ! command -v $tool >/dev/null; then
-    missing+=($tool)
-  fi
+  [[ $skip == *,$tool,* ]] || peers+=($tool)
 done
-if ((${#missing[@]})); then
-  echo "Installing ${missing[*]}" >&2
-  apt-get update -q >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >&2
-fi
+corpus_install "${peers[@]}"
 
 # --- The corpus, extracted once ----------------------------------------------
-mkdir -p "$cache"
-tree=$cache/linux-source-6.1
-if [[ ! -f $tree/.qvx-extracted ]]; then
-  echo "Extracting $tarball into $cache" >&2
-  rm -rf "$tree"
-  tar -xJf "$tarball" -C "$cache"
-  touch "$tree/.qvx-extracted"
-fi
-
-# The file lists, paths relative to the tree: newline-separated for qvx and
-# most peers, NUL-separated for wc. A tree of hard links to the same files
-# serves sloccount, which takes only directories.
-if ((full)); then
-  set_name=full
-  roots=(.)
-else
-  set_name=subset
-  roots=(kernel mm fs net)
-fi
-list=$cache/$set_name.list
-mirror=$cache/$set_name.mirror
-if [[ ! -f $list || ! -d $mirror ]]; then
-  (cd "$tree" && find "${roots[@]}" -type f \( -name '*.c' -o -name '*.h' \) |
-    sed 's|^\./||' | LC_ALL=C sort) >"$list.tmp"
-  rm -rf "$mirror"
-  mkdir -p "$mirror"
-  (cd "$tree" && xargs -a "$list.tmp" cp -l --parents -t "$mirror")
-  mv "$list.tmp" "$list"
-fi
+corpus_prepare
 # pmccabe crashes on a few files (three in the subset), and xargs stops at
 # the first crash, so its list leaves out those that crash it alone.
 if [[ $skip != *,pmccabe,* && ! -f $list.pmccabe ]]; then
@@ -101,9 +77,6 @@ if [[ $skip != *,pmccabe,* && ! -f $list.pmccabe ]]; then
   grep -vxF -f "$list.pmccabe-crashes" "$list" >"$list.pmccabe.tmp" || true
   mv "$list.pmccabe.tmp" "$list.pmccabe"
 fi
-tr '\n' '\0' <"$list" >"$list.0"
-files=$(wc -l <"$list")
-read -r lines bytes _ < <(cd "$tree" && wc -lc --files0-from="$list.0" | tail -1)
 
 # --- The tools ---------------------------------------------------------------
 # Each is run from the tree with the same files, given as it accepts them.
@@ -163,7 +136,7 @@ run_one() {
 }
 
 # Warms the page cache so that no tool pays for the first read.
-(cd "$tree" && xargs -0 -a "$list.0" cat >/dev/null)
+corpus_warm
 
 echo "Corpus: $set_name, $files files, $lines lines, $bytes bytes ($tree)"
 echo "Rounds: $rounds, each tool once per round in turn, on core 0; medians"

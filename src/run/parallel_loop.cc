@@ -8,12 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "recognise/function.h"
@@ -239,39 +237,40 @@ void SerialFileLoop(const std::vector<FileTask>& tasks, RunContext* ctx) {
 void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
                       RunContext* ctx) {
   const size_t count = tasks.size();
-  const size_t window = 2 * static_cast<size_t>(workers);
+  // Results wait in memory until their turn; the window bounds how many.
+  const size_t window = 16 * static_cast<size_t>(workers);
   RunContext settings(RunContext::InMemory{});
   CopySettings(*ctx, &settings);
 
-  std::vector<FileResult> results(count);
-  std::vector<char> ready(count, 0);
-  std::mutex mutex;
-  std::condition_variable result_ready;
-  std::condition_variable slot_free;
-  size_t next_task = 0;
-  size_t emitted = 0;
-  bool stop = false;
+  struct Slot {
+    FileResult result;
+    std::atomic<int> ready{0};
+  };
+  std::unique_ptr<Slot[]> slots(new Slot[count]);
+  std::atomic<size_t> next_task{0};
+  std::atomic<size_t> emitted{0};
+  std::atomic<bool> stop{false};
 
   auto work = [&]() {
     for (;;) {
-      size_t index;
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        slot_free.wait(lock, [&] {
-          return stop || next_task >= count || next_task < emitted + window;
-        });
-        if (stop || next_task >= count) {
+      if (stop.load(std::memory_order_acquire)) {
+        return;
+      }
+      size_t index = next_task.fetch_add(1, std::memory_order_relaxed);
+      if (index >= count) {
+        return;
+      }
+      size_t seen = emitted.load(std::memory_order_acquire);
+      while (index >= seen + window) {
+        emitted.wait(seen, std::memory_order_acquire);
+        if (stop.load(std::memory_order_acquire)) {
           return;
         }
-        index = next_task++;
+        seen = emitted.load(std::memory_order_acquire);
       }
-      FileResult result = AnalyseApart(tasks[index], settings);
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        results[index] = std::move(result);
-        ready[index] = 1;
-      }
-      result_ready.notify_all();
+      slots[index].result = AnalyseApart(tasks[index], settings);
+      slots[index].ready.store(1, std::memory_order_release);
+      slots[index].ready.notify_one();
     }
   };
   std::vector<std::thread> threads;
@@ -280,12 +279,8 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
   }
 
   for (size_t i = 0; i < count && !ctx->Out.Failed(); ++i) {
-    FileResult result;
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      result_ready.wait(lock, [&] { return ready[i] != 0; });
-      result = std::move(results[i]);
-    }
+    slots[i].ready.wait(0, std::memory_order_acquire);
+    FileResult result = std::move(slots[i].result);
     const FileTask& task = tasks[i];
     ctx->FileCount = task.file_count;
     if (result.kind == FileResult::kOpenFailed) {
@@ -296,17 +291,12 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
     } else {
       AnalyseInOrder(task, ctx);
     }
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      emitted = i + 1;
-    }
-    slot_free.notify_all();
+    emitted.store(i + 1, std::memory_order_release);
+    emitted.notify_all();
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    stop = true;
-  }
-  slot_free.notify_all();
+  stop.store(true, std::memory_order_release);
+  emitted.store(count + window, std::memory_order_release);
+  emitted.notify_all();
   for (std::thread& thread : threads) {
     thread.join();
   }

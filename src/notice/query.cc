@@ -192,7 +192,7 @@ void QuerySetup(RunContext* ctx, std::FILE* input) {
           "  must be set as an environmental variable for notice selectivity "
           "to\n"
           "  be in effect.\n\n");
-  PutText(ctx, Center("~~ Notice Selectivity Query ~~"));
+  PutCentered(ctx, "~~ Notice Selectivity Query ~~");
   Print(ctx, "\n  Current environment variable QVXNOTICE = %u\n",
         ctx->NoticeBits);
 

@@ -139,7 +139,7 @@ void FunctionBegin(RunContext* ctx) {
   }
   if (ctx->NoticeMode) {
     PutText(ctx, "\n");
-    PutText(ctx, Center("~~ Functional Quality Notices ~~"));
+    PutCentered(ctx, "~~ Functional Quality Notices ~~");
   }
   ctx->TemplatePending = 0;
 }

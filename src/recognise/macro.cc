@@ -11,7 +11,7 @@ void MacroBeginBlock(const char* name, RunContext* ctx) {
   Print(ctx, "\n  Macro ..: %-44sBegin Line %7ld\n", name, ctx->PhysicalLines);
   if (ctx->NoticeMode) {
     PutText(ctx, "\n");
-    PutText(ctx, Center("~~ Macro Quality Notices ~~"));
+    PutCentered(ctx, "~~ Macro Quality Notices ~~");
   }
 }
 

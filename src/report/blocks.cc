@@ -18,13 +18,31 @@ std::string Center(std::string_view title) {
   return line;
 }
 
+void PutCentered(RunContext* ctx, std::string_view title) {
+  static constexpr std::string_view kBlanks =
+      "                                      ";  // 38: the most Center adds
+  long pad = 37 - static_cast<long>(title.size() / 2);
+  PutText(ctx, kBlanks.substr(0, pad > 0 ? static_cast<size_t>(pad) + 1 : 1));
+  PutText(ctx, title);
+  PutText(ctx, "\n");
+}
+
+namespace {
+// The rules as printed: two blanks, 72 characters, one or two line ends.
+constexpr std::string_view kDashRule =
+    "  ------------------------------------"
+    "------------------------------------\n\n";
+constexpr std::string_view kUnderscoreRule =
+    "  ____________________________________"
+    "____________________________________\n\n";
+}  // namespace
+
 void DashRule(RunContext* ctx, bool extra_line) {
-  Print(ctx, extra_line ? "  %s%s\n\n" : "  %s%s\n", kDashText, kDashText);
+  PutText(ctx, kDashRule.substr(0, extra_line ? 76 : 75));
 }
 
 void UnderscoreRule(RunContext* ctx, bool extra_line) {
-  Print(ctx, extra_line ? "  %s%s\n\n" : "  %s%s\n", kUnderscoreText,
-        kUnderscoreText);
+  PutText(ctx, kUnderscoreRule.substr(0, extra_line ? 76 : 75));
 }
 
 std::string CtimeText(long t) {
@@ -41,7 +59,7 @@ std::string CtimeText(long t) {
 
 void ShowHeader(RunContext* ctx) {
   PutText(ctx, "\n");
-  PutText(ctx, Center("Quovexa For C & C++"));
+  PutCentered(ctx, "Quovexa For C & C++");
   Print(ctx, "  Version %s   %s\n", kVersion,
         CtimeText(static_cast<long>(std::time(nullptr))).c_str());
   UnderscoreRule(ctx, true);
@@ -95,28 +113,28 @@ void EmitFilename(const char* name, RunContext* ctx) {
 void ShowFMHeader(RunContext* ctx) {
   DashRule(ctx, true);
   if (ctx->MacroMode && !ctx->NoticeMode) {
-    PutText(ctx, Center("~~ Macro Metrics ~~"));
+    PutCentered(ctx, "~~ Macro Metrics ~~");
   }
   if (ctx->MacroMode && ctx->NoticeMode) {
-    PutText(ctx, Center("~~ Macro Analysis ~~"));
+    PutCentered(ctx, "~~ Macro Analysis ~~");
   }
   if ((ctx->ListFunctionMode || ctx->FunctionMode) && !ctx->NoticeMode) {
-    PutText(ctx, Center("~~ Function Metrics ~~"));
+    PutCentered(ctx, "~~ Function Metrics ~~");
   }
   if (ctx->FunctionMode && ctx->NoticeMode) {
-    PutText(ctx, Center("~~ Functional Analysis ~~"));
+    PutCentered(ctx, "~~ Functional Analysis ~~");
   }
   if (ctx->IdentifyClasses) {
-    PutText(ctx, Center("~~ Class Identification ~~"));
+    PutCentered(ctx, "~~ Class Identification ~~");
   }
   if (ctx->TemplateMode) {
-    PutText(ctx, Center("~~ Template Identification ~~"));
+    PutCentered(ctx, "~~ Template Identification ~~");
   }
   if (ctx->DeterministicMode) {
-    PutText(ctx, Center("~~ Determine Source Against LOC Algorithm ~~"));
+    PutCentered(ctx, "~~ Determine Source Against LOC Algorithm ~~");
   }
   if (ctx->CommentDocMode) {
-    PutText(ctx, Center("~~ Comment Documentation ~~"));
+    PutCentered(ctx, "~~ Comment Documentation ~~");
   }
   PutText(ctx, "\n");
 }
@@ -124,7 +142,7 @@ void ShowFMHeader(RunContext* ctx) {
 void ShowTotalSummary(RunContext* ctx) {
   if (ctx->AnalysisOption && !ctx->TotalsOnly) {
     DashRule(ctx, true);
-    PutText(ctx, Center("~~ File Summary ~~"));
+    PutCentered(ctx, "~~ File Summary ~~");
     PutText(ctx, "\n");
   } else {
     DashRule(ctx);

@@ -11,6 +11,9 @@ namespace qvx {
 /// 37 - length/2 more blanks when that is positive, the title, a line end.
 std::string Center(std::string_view title);
 
+/// Writes Center(title) to the report without building it apart.
+void PutCentered(RunContext* ctx, std::string_view title);
+
 /// "  " + 36 dashes twice + "\n" (and one more "\n" when `extra_line`).
 void DashRule(RunContext* ctx, bool extra_line = false);
 /// "  " + 36 underscores twice + "\n" (and one more "\n" when `extra_line`).

@@ -19,7 +19,7 @@ struct FunctionFigures {
 
 void PrintFunctionSummary(const FunctionFigures& f, RunContext* ctx) {
   DashRule(ctx, true);
-  PutText(ctx, Center("~~ Functional Summary ~~"));
+  PutCentered(ctx, "~~ Functional Summary ~~");
   Print(ctx, "\n%s%10ld", "  Function Count ........: ", f.count);
   Print(ctx, "  Average Function LOC ..: %10.2f\n",
         Average(f.code_lines, f.count));
@@ -62,7 +62,7 @@ void TShowFunctionSummary(RunContext* ctx) {
 
 void ShowMemorySummary(RunContext* ctx) {
   DashRule(ctx, true);
-  PutText(ctx, Center("~~ Memory Allocation/De-allocation Summary ~~"));
+  PutCentered(ctx, "~~ Memory Allocation/De-allocation Summary ~~");
   Print(ctx, "\n%s%10ld", "  Memory alloc count ....: ", ctx->AllocCount);
   Print(ctx, "  Memory free count .....: %10ld\n", ctx->FreeCount);
   Print(ctx, "%s%10ld", "  Memory new count ......: ", ctx->NewCount);
@@ -71,7 +71,7 @@ void ShowMemorySummary(RunContext* ctx) {
 
 void ShowFileSummary(RunContext* ctx) {
   DashRule(ctx, true);
-  PutText(ctx, Center("~~ File Summary ~~"));
+  PutCentered(ctx, "~~ File Summary ~~");
   Print(ctx, "\n%s%10ld", "  C File Count *.c ......: ", ctx->CFileCount);
   Print(ctx, "  h File Count *.h ......: %10ld\n", ctx->HFileCount);
   Print(ctx, "%s%10ld", "  C++ File Count *.c* ...: ", ctx->CppFileCount);

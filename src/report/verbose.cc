@@ -22,7 +22,7 @@ void ShowVerbose(RunContext* ctx) {
       divisor <= 0 ? 0 : (ctx->CharCount - ctx->SpaceCount) / divisor;
 
   DashRule(ctx, true);
-  PutText(ctx, Center("~~ LOC, Keywords and Metrics ~~"));
+  PutCentered(ctx, "~~ LOC, Keywords and Metrics ~~");
   Print(ctx, "\n%-36s", "  -------------- LoC ---------------");
   Print(ctx, "  case .................: %12ld\n", ctx->CaseCount);
   Print(ctx, "%s%10ld", "  Lines of Code (LoC)...: ", ctx->CodeLines);

@@ -106,7 +106,7 @@ void CloseOutFile(const char* name, RunContext* ctx) {
       }
       if (ctx->AnalysisOption) {
         DashRule(ctx);
-        PutText(ctx, Center(std::string("End of File: ") + name));
+        PutCentered(ctx, std::string("End of File: ") + name);
         PutText(ctx, "\n\n");
       }
     }

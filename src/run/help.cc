@@ -389,7 +389,7 @@ void ShowOptions(RunContext* ctx) {
 // The notices of the quality checks, with sample values and the current
 // thresholds.
 void ShowQualityNotices(RunContext* ctx) {
-  PutText(ctx, Center("Code Quality Analysis"));
+  PutCentered(ctx, "Code Quality Analysis");
   PutText(ctx, kQualityIntroduction);
 
   ShowGroupTitle(ctx, "Latent Code Problems:");
@@ -454,19 +454,19 @@ void ShowSettings(RunContext* ctx) {
 
 void ShowHelp(RunContext* ctx) {
   PutText(ctx, "\n");
-  PutText(ctx, Center("QVX Help Text"));
+  PutCentered(ctx, "QVX Help Text");
   ShowHeader(ctx);
   ShowOptions(ctx);
   PutText(ctx, kIntroduction);
 
-  PutText(ctx, Center("Run Time Switch Options"));
+  PutCentered(ctx, "Run Time Switch Options");
   PutText(ctx, "\n");
   PutText(ctx, kOptionsIntroduction);
   for (const Section& section : kOptionSections) {
     ShowSection(ctx, section);
   }
 
-  PutText(ctx, Center("  Work Analysis Based on LOC Metric Differentials"));
+  PutCentered(ctx, "  Work Analysis Based on LOC Metric Differentials");
   DashRule(ctx);
   PutText(ctx, kWorkIntroduction);
   for (const Section& section : kWorkSections) {

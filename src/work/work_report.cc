@@ -38,7 +38,7 @@ void ExtractWork(const char* ancestor, const char* latest, RunContext* ctx,
     ShowHeader(ctx);
   }
   PutText(ctx, "\n");
-  PutText(ctx, Center("~~ Code Work Analysis ~~"));
+  PutCentered(ctx, "~~ Code Work Analysis ~~");
   PutText(ctx, "\n");
 
   long dt = 0;

@@ -29,6 +29,8 @@ namespace {
 constexpr long kMaxApartSize = 4L << 20;
 constexpr long kMaxApartSizeTraced = 1L << 20;  // -d and -C print every line
 constexpr long kUnset = LONG_MIN;
+// How many bytes of files may be analysed ahead of the one in turn.
+constexpr long kInFlightBytes = 64L << 20;
 
 }  // namespace
 
@@ -244,12 +246,14 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
 
   struct Slot {
     FileResult result;
+    long size = 0;  // the file's bytes, counted in flight until merged
     std::atomic<int> ready{0};
   };
   std::unique_ptr<Slot[]> slots(new Slot[count]);
   std::atomic<size_t> next_task{0};
   std::atomic<size_t> emitted{0};
   std::atomic<bool> stop{false};
+  std::atomic<long> in_flight{0};
 
   auto work = [&]() {
     for (;;) {
@@ -260,14 +264,26 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
       if (index >= count) {
         return;
       }
+      // The bytes of the files in flight are bounded too, as a report can
+      // be as large as its file; the file next in turn always goes ahead.
+      struct stat status;
+      long size = stat(tasks[index].name.c_str(), &status) == 0 &&
+                          S_ISREG(status.st_mode)
+                      ? static_cast<long>(status.st_size)
+                      : 0;
       size_t seen = emitted.load(std::memory_order_acquire);
-      while (index >= seen + window) {
+      while (index >= seen + window ||
+             (index > seen && in_flight.load(std::memory_order_acquire) +
+                                      size >
+                                  kInFlightBytes)) {
         emitted.wait(seen, std::memory_order_acquire);
         if (stop.load(std::memory_order_acquire)) {
           return;
         }
         seen = emitted.load(std::memory_order_acquire);
       }
+      in_flight.fetch_add(size, std::memory_order_acq_rel);
+      slots[index].size = size;
       slots[index].result = AnalyseApart(tasks[index], settings);
       slots[index].ready.store(1, std::memory_order_release);
       slots[index].ready.notify_one();
@@ -291,6 +307,7 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
     } else {
       AnalyseInOrder(task, ctx);
     }
+    in_flight.fetch_sub(slots[i].size, std::memory_order_acq_rel);
     emitted.store(i + 1, std::memory_order_release);
     emitted.notify_all();
   }

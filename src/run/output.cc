@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace qvx {
@@ -31,7 +32,181 @@ bool Sink::Flush() {
   return true;
 }
 
+namespace {
+
+// Formats what the reports use: %s, %d, %ld, %u, %lu, %c and %% with the
+// '-' flag and a width, a precision for %s, and %f conversions (each of
+// those through snprintf). Returns false, having written nothing, for any
+// other format, which then goes through vsnprintf whole; the bytes are
+// the same either way.
+bool FastFormat(Sink& sink, const char* format, va_list args) {
+  char out[2048];
+  size_t n = 0;
+  auto put = [&](const char* text, size_t length) {
+    if (n + length > sizeof out) {
+      return false;
+    }
+    std::memcpy(out + n, text, length);
+    n += length;
+    return true;
+  };
+  auto blanks = [&](size_t count) {
+    if (n + count > sizeof out) {
+      return false;
+    }
+    std::memset(out + n, ' ', count);
+    n += count;
+    return true;
+  };
+  const char* p = format;
+  while (*p != '\0') {
+    const char* percent = std::strchr(p, '%');
+    if (percent == nullptr) {
+      return put(p, std::strlen(p)) &&
+             (sink.Write(std::string_view(out, n)), true);
+    }
+    if (!put(p, static_cast<size_t>(percent - p))) {
+      return false;
+    }
+    p = percent + 1;
+    if (*p == '%') {
+      ++p;
+      if (!put("%", 1)) {
+        return false;
+      }
+      continue;
+    }
+    bool left = false;
+    if (*p == '-') {
+      left = true;
+      ++p;
+    }
+    if (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0' ||
+        *p == '*') {
+      return false;
+    }
+    size_t width = 0;
+    while (*p >= '0' && *p <= '9') {
+      width = width * 10 + static_cast<size_t>(*p++ - '0');
+      if (width > 1000) {
+        return false;
+      }
+    }
+    long precision = -1;
+    if (*p == '.') {
+      ++p;
+      if (*p == '*') {
+        precision = va_arg(args, int);
+        ++p;
+      } else {
+        precision = 0;
+        while (*p >= '0' && *p <= '9') {
+          precision = precision * 10 + (*p++ - '0');
+          if (precision > 1000) {
+            return false;
+          }
+        }
+      }
+    }
+    bool is_long = false;
+    if (*p == 'l') {
+      is_long = true;
+      ++p;
+    }
+    char conversion = *p++;
+    char digits[96];
+    const char* text = digits;
+    size_t length = 0;
+    switch (conversion) {
+      case 's': {
+        text = va_arg(args, const char*);
+        if (text == nullptr || is_long) {
+          return false;
+        }
+        length = precision >= 0
+                     ? strnlen(text, static_cast<size_t>(precision))
+                     : std::strlen(text);
+        break;
+      }
+      case 'd':
+      case 'u': {
+        if (precision >= 0) {
+          return false;
+        }
+        bool negative = false;
+        unsigned long magnitude;
+        if (conversion == 'd') {
+          long value = is_long ? va_arg(args, long) : va_arg(args, int);
+          negative = value < 0;
+          magnitude = negative ? 0UL - static_cast<unsigned long>(value)
+                               : static_cast<unsigned long>(value);
+        } else {
+          magnitude = is_long ? va_arg(args, unsigned long)
+                              : va_arg(args, unsigned int);
+        }
+        char* end = digits + sizeof digits;
+        char* q = end;
+        do {
+          *--q = static_cast<char>('0' + magnitude % 10);
+          magnitude /= 10;
+        } while (magnitude != 0);
+        if (negative) {
+          *--q = '-';
+        }
+        text = q;
+        length = static_cast<size_t>(end - q);
+        break;
+      }
+      case 'c':
+        if (precision >= 0 || is_long) {
+          return false;
+        }
+        digits[0] = static_cast<char>(va_arg(args, int));
+        length = 1;
+        break;
+      case 'f': {
+        if (is_long || width > 60 || precision > 60) {
+          return false;
+        }
+        char spec[32];
+        std::snprintf(spec, sizeof spec, "%%%s%zu.%ldf", left ? "-" : "",
+                      width, precision < 0 ? 6L : precision);
+        double value = va_arg(args, double);
+        // The spec is built from the checked format's own flags.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        int written = std::snprintf(digits, sizeof digits, spec, value);
+#pragma GCC diagnostic pop
+        if (written < 0 || static_cast<size_t>(written) >= sizeof digits) {
+          return false;
+        }
+        length = static_cast<size_t>(written);
+        width = 0;  // already padded
+        break;
+      }
+      default:
+        return false;
+    }
+    size_t fill = width > length ? width - length : 0;
+    if ((!left && !blanks(fill)) || !put(text, length) ||
+        (left && !blanks(fill))) {
+      return false;
+    }
+  }
+  sink.Write(std::string_view(out, n));
+  return true;
+}
+
+}  // namespace
+
 void VEmit(Sink& sink, const char* format, va_list args) {
+  va_list fast;
+  va_copy(fast, args);
+  bool done = FastFormat(sink, format, fast);
+  va_end(fast);
+  if (done) {
+    return;
+  }
   char small[1024];
   va_list again;
   va_copy(again, args);

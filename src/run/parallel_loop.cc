@@ -26,11 +26,14 @@ namespace {
 
 // Files larger than this are left to the ordered pass, so that the reports
 // held in memory stay bounded by the number of workers.
-constexpr long kMaxApartSize = 4L << 20;
-constexpr long kMaxApartSizeTraced = 1L << 20;  // -d and -C print every line
+constexpr long kMaxApartSize = 32L << 20;
+// With notices (-n) or a report of every line (-d, -C) a report can be a
+// few times its file: such files are left to the ordered pass sooner.
+constexpr long kMaxApartSizeVerbose = 1L << 20;
 constexpr long kUnset = LONG_MIN;
-// How many bytes of files may be analysed ahead of the one in turn.
-constexpr long kInFlightBytes = 64L << 20;
+// How many bytes of reports, per worker, may wait for their turn, so that
+// the memory held grows with the workers only.
+constexpr long kHeldBytesPerWorker = 4L << 20;
 
 }  // namespace
 
@@ -120,8 +123,9 @@ FileResult AnalyseApart(const FileTask& task, const RunContext& settings) {
     return result;
   }
   struct stat status;
-  long limit = settings.DeterministicMode || settings.CommentDocMode
-                   ? kMaxApartSizeTraced
+  long limit = settings.NoticeMode || settings.DeterministicMode ||
+                       settings.CommentDocMode
+                   ? kMaxApartSizeVerbose
                    : kMaxApartSize;
   // Pipes and other special files are read once, in order.
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
@@ -240,20 +244,25 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
                       RunContext* ctx) {
   const size_t count = tasks.size();
   // Results wait in memory until their turn; the window bounds how many.
-  const size_t window = 16 * static_cast<size_t>(workers);
+  const size_t window = 256 * static_cast<size_t>(workers);
+  const long held_limit = kHeldBytesPerWorker * workers;
+  const long growth = ctx->NoticeMode || ctx->DeterministicMode ||
+                              ctx->CommentDocMode
+                          ? 4
+                          : 1;
   RunContext settings(RunContext::InMemory{});
   CopySettings(*ctx, &settings);
 
   struct Slot {
     FileResult result;
-    long size = 0;  // the file's bytes, counted in flight until merged
+    long size = 0;  // bytes of its report, held until it is merged
     std::atomic<int> ready{0};
   };
   std::unique_ptr<Slot[]> slots(new Slot[count]);
   std::atomic<size_t> next_task{0};
   std::atomic<size_t> emitted{0};
   std::atomic<bool> stop{false};
-  std::atomic<long> in_flight{0};
+  std::atomic<long> held{0};
 
   auto work = [&]() {
     for (;;) {
@@ -264,27 +273,33 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
       if (index >= count) {
         return;
       }
-      // The bytes of the files in flight are bounded too, as a report can
-      // be as large as its file; the file next in turn always goes ahead.
+      // The reports waiting for their turn are bounded in bytes too. A
+      // file reserves what its report may take before it starts (a report
+      // of every line or notice can be a few times its file) and the
+      // reservation is set right when it is done. The file next in turn
+      // always goes ahead.
       struct stat status;
-      long size = stat(tasks[index].name.c_str(), &status) == 0 &&
-                          S_ISREG(status.st_mode)
-                      ? static_cast<long>(status.st_size)
-                      : 0;
+      long predicted = stat(tasks[index].name.c_str(), &status) == 0 &&
+                               S_ISREG(status.st_mode)
+                           ? static_cast<long>(status.st_size) * growth
+                           : 0;
       size_t seen = emitted.load(std::memory_order_acquire);
       while (index >= seen + window ||
-             (index > seen && in_flight.load(std::memory_order_acquire) +
-                                      size >
-                                  kInFlightBytes)) {
+             (index > seen && held.load(std::memory_order_acquire) +
+                                      predicted >
+                                  held_limit)) {
         emitted.wait(seen, std::memory_order_acquire);
         if (stop.load(std::memory_order_acquire)) {
           return;
         }
         seen = emitted.load(std::memory_order_acquire);
       }
-      in_flight.fetch_add(size, std::memory_order_acq_rel);
-      slots[index].size = size;
+      held.fetch_add(predicted, std::memory_order_acq_rel);
       slots[index].result = AnalyseApart(tasks[index], settings);
+      long size = static_cast<long>(slots[index].result.out.size() +
+                                    slots[index].result.work.size());
+      slots[index].size = size;
+      held.fetch_add(size - predicted, std::memory_order_acq_rel);
       slots[index].ready.store(1, std::memory_order_release);
       slots[index].ready.notify_one();
     }
@@ -307,7 +322,7 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
     } else {
       AnalyseInOrder(task, ctx);
     }
-    in_flight.fetch_sub(slots[i].size, std::memory_order_acq_rel);
+    held.fetch_sub(slots[i].size, std::memory_order_acq_rel);
     emitted.store(i + 1, std::memory_order_release);
     emitted.notify_all();
   }

@@ -28,6 +28,9 @@ namespace {
 
 // Ends the run: flushes the report and turns a failed report into status 2.
 int Finish(RunContext* ctx, int status) {
+  // The lists of the run are released.
+  LlistDestroy(&ctx->FileNames);
+  LlistDestroy(&ctx->MacroList);
   // A work file still open here (listing mode) is closed with its checks.
   if (ctx->WorkFile != nullptr && !CloseWorkFile(ctx) &&
       status == kStatusDone) {

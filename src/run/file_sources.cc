@@ -212,12 +212,16 @@ bool ReadDir(Llist<NameData>* list, const std::string& directory,
          WalkResult::kFailed;
 }
 
+void FileShow(const NameData& entry, RunContext* ctx) {
+  Print(ctx, "  %s\n", entry.name.c_str());
+}
+
 void ShowRecursiveFiles(RunContext* ctx) {
   Print(ctx, "\nFiles Processed: %ld\n",
         static_cast<long>(ctx->FileNames.Count()));
-  for (const auto& [path, entry] : ctx->FileNames) {
-    Print(ctx, "  %s\n", entry.name.c_str());
-  }
+  LlistShow(ctx->FileNames, [ctx](const std::string&, const NameData& entry) {
+    FileShow(entry, ctx);
+  });
   Print(ctx, "\n");
 }
 

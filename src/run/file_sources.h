@@ -25,6 +25,9 @@ std::string RecursionDirectory(int argc, char** argv, RunContext* ctx);
 bool ReadDir(Llist<NameData>* list, const std::string& directory,
              const std::string& extensions, RunContext* ctx);
 
+/// Prints one path of the walk's result: "  %s\n".
+void FileShow(const NameData& entry, RunContext* ctx);
+
 /// The -R listing of the walk's result.
 void ShowRecursiveFiles(RunContext* ctx);
 

@@ -90,6 +90,58 @@ class Llist {
   Map nodes_;
 };
 
+// The list operations by their names, over the container above.
+
+/// Adds `payload` under `name` in name order, before any equal names.
+template <typename Payload>
+Payload* LlistAdd(Llist<Payload>* list, std::string name, Payload payload) {
+  return list == nullptr ? nullptr
+                         : &list->Add(std::move(name), std::move(payload));
+}
+
+/// The first payload, from the head, whose name equals `name`; or null.
+template <typename Payload>
+Payload* LlistSearch(Llist<Payload>* list, std::string_view name) {
+  return list == nullptr ? nullptr : list->Search(name);
+}
+
+/// Calls `visit` with every name and payload, from head to tail.
+template <typename Payload, typename Visit>
+void LlistShow(const Llist<Payload>& list, Visit visit) {
+  for (const auto& [name, payload] : list) {
+    visit(name, payload);
+  }
+}
+
+/// Removes the first payload whose name equals `name`, if any.
+template <typename Payload>
+void LlistRemoveNode(Llist<Payload>* list, std::string_view name) {
+  if (list != nullptr) {
+    list->RemoveNode(name);
+  }
+}
+
+/// Releases every node and payload of the list.
+template <typename Payload>
+void LlistDestroy(Llist<Payload>* list) {
+  if (list != nullptr) {
+    list->Destroy();
+  }
+}
+
+/// Adds one work record to a list. Returns true when added.
+inline bool AddFileNode(std::string_view name, long time, long size, long loc,
+                        long eloc, long comments, long blanks, long lines,
+                        int state, Llist<FileData>* list) {
+  if (list == nullptr) {
+    return false;
+  }
+  list->Add(std::string(name), FileData{std::string(name), time, size, loc,
+                                         eloc, comments, blanks, lines,
+                                         state});
+  return true;
+}
+
 /// Adds a copy of `name` to a name list. Returns true when added.
 inline bool AddNameNode(std::string_view name, Llist<NameData>* list) {
   if (list == nullptr) {

@@ -116,3 +116,30 @@ TEST(LlistTest, HundredThousandInsertionsAreFast) {
 
 }  // namespace
 }  // namespace qvx
+
+namespace qvx {
+namespace {
+
+TEST(LlistOperationsTest, NamedOperationsKeepTheOrder) {
+  Llist<FileData> list;
+  EXPECT_TRUE(AddFileNode("b.c", 1, 2, 3, 4, 5, 6, 7, 0, &list));
+  EXPECT_TRUE(AddFileNode("a.c", 1, 2, 3, 4, 5, 6, 7, 0, &list));
+  EXPECT_NE(LlistAdd(&list, "c.c", FileData{"c.c"}), nullptr);
+  EXPECT_FALSE(AddFileNode("x", 0, 0, 0, 0, 0, 0, 0, 0, nullptr));
+  std::string order;
+  LlistShow(list, [&](const std::string& name, const FileData& record) {
+    order += name + "=" + record.name + " ";
+  });
+  EXPECT_EQ(order, "a.c=a.c b.c=b.c c.c=c.c ");
+  ASSERT_NE(LlistSearch(&list, "b.c"), nullptr);
+  EXPECT_EQ(LlistSearch(&list, "b.c")->lines, 7);
+  LlistRemoveNode(&list, "b.c");
+  EXPECT_EQ(LlistSearch(&list, "b.c"), nullptr);
+  EXPECT_EQ(list.Count(), 2u);
+  LlistDestroy(&list);
+  EXPECT_TRUE(list.Empty());
+  EXPECT_EQ(LlistSearch<FileData>(nullptr, "a.c"), nullptr);
+}
+
+}  // namespace
+}  // namespace qvx

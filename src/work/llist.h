@@ -60,6 +60,14 @@ class Llist {
     return nodes_.emplace_hint(hint, std::move(name), std::move(payload))
         ->second;
   }
+  /// Inserts next to `at` (after it when `after`): the position is a hint
+  /// that makes the insert cheap; the list stays in name order.
+  Payload& Insert(iterator at, bool after, std::string name,
+                  Payload payload) {
+    iterator hint = after && at != nodes_.end() ? std::next(at) : at;
+    return nodes_.emplace_hint(hint, std::move(name), std::move(payload))
+        ->second;
+  }
   /// The first payload, from the head, whose name equals `name`; or null.
   Payload* Search(std::string_view name) {
     auto it = nodes_.lower_bound(name);
@@ -97,6 +105,15 @@ template <typename Payload>
 Payload* LlistAdd(Llist<Payload>* list, std::string name, Payload payload) {
   return list == nullptr ? nullptr
                          : &list->Add(std::move(name), std::move(payload));
+}
+
+/// Inserts next to a node of the list; see Llist::Insert.
+template <typename Payload>
+Payload* LlistInsert(Llist<Payload>* list, typename Llist<Payload>::iterator at,
+                     std::string name, Payload payload, bool after) {
+  return list == nullptr
+             ? nullptr
+             : &list->Insert(at, after, std::move(name), std::move(payload));
 }
 
 /// The first payload, from the head, whose name equals `name`; or null.

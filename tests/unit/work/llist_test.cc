@@ -125,6 +125,9 @@ TEST(LlistOperationsTest, NamedOperationsKeepTheOrder) {
   EXPECT_TRUE(AddFileNode("b.c", 1, 2, 3, 4, 5, 6, 7, 0, &list));
   EXPECT_TRUE(AddFileNode("a.c", 1, 2, 3, 4, 5, 6, 7, 0, &list));
   EXPECT_NE(LlistAdd(&list, "c.c", FileData{"c.c"}), nullptr);
+  EXPECT_NE(LlistInsert(&list, list.begin(), "bb.c", FileData{"bb.c"}, true),
+            nullptr);
+  LlistRemoveNode(&list, "bb.c");
   EXPECT_FALSE(AddFileNode("x", 0, 0, 0, 0, 0, 0, 0, 0, nullptr));
   std::string order;
   LlistShow(list, [&](const std::string& name, const FileData& record) {

@@ -168,14 +168,14 @@ bool FastFormat(Sink& sink, const char* format, va_list args) {
         if (is_long || width > 60 || precision > 60) {
           return false;
         }
-        char spec[32];
-        std::snprintf(spec, sizeof spec, "%%%s%zu.%ldf", left ? "-" : "",
+        char conversion_text[32];
+        std::snprintf(conversion_text, sizeof conversion_text, "%%%s%zu.%ldf", left ? "-" : "",
                       width, precision < 0 ? 6L : precision);
         double value = va_arg(args, double);
-        // The spec is built from the checked format's own flags.
+        // The conversion is rebuilt from the checked format's own flags.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        int written = std::snprintf(digits, sizeof digits, spec, value);
+        int written = std::snprintf(digits, sizeof digits, conversion_text, value);
 #pragma GCC diagnostic pop
         if (written < 0 || static_cast<size_t>(written) >= sizeof digits) {
           return false;

@@ -1,10 +1,11 @@
 #include "run/output.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace qvx {
 
@@ -123,9 +124,8 @@ bool FastFormat(Sink& sink, const char* format, va_list args) {
         if (text == nullptr || is_long) {
           return false;
         }
-        length = precision >= 0
-                     ? strnlen(text, static_cast<size_t>(precision))
-                     : std::strlen(text);
+        length = precision >= 0 ? strnlen(text, static_cast<size_t>(precision))
+                                : std::strlen(text);
         break;
       }
       case 'd':
@@ -169,13 +169,14 @@ bool FastFormat(Sink& sink, const char* format, va_list args) {
           return false;
         }
         char conversion_text[32];
-        std::snprintf(conversion_text, sizeof conversion_text, "%%%s%zu.%ldf", left ? "-" : "",
-                      width, precision < 0 ? 6L : precision);
+        std::snprintf(conversion_text, sizeof conversion_text, "%%%s%zu.%ldf",
+                      left ? "-" : "", width, precision < 0 ? 6L : precision);
         double value = va_arg(args, double);
         // The conversion is rebuilt from the checked format's own flags.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        int written = std::snprintf(digits, sizeof digits, conversion_text, value);
+        int written =
+            std::snprintf(digits, sizeof digits, conversion_text, value);
 #pragma GCC diagnostic pop
         if (written < 0 || static_cast<size_t>(written) >= sizeof digits) {
           return false;

@@ -141,23 +141,8 @@ corpus_warm
 echo "Corpus: $set_name, $files files, $lines lines, $bytes bytes ($tree)"
 echo "Rounds: $rounds, each tool once per round in turn, on core 0; medians"
 echo
-for ((round = 1; round <= rounds; ++round)); do
-  for name in "${active[@]}"; do
-    if [[ -t 2 ]]; then
-      printf '\rround %d/%d: %-12s' "$round" "$rounds" "$name" >&2
-    fi
-    run_one "$name"
-  done
-done
-if [[ -t 2 ]]; then
-  printf '\r%40s\r' '' >&2
-fi
+run_rounds "$rounds" "${active[@]}"
 
-# The median of column $1 of the times of tool $2.
-median() {
-  cut -d' ' -f"$1" "$work/$2.times" | sort -g |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 
 declare -A wall
 printf '%-11s %9s %9s %10s %9s %6s\n' tool wall_s cpu_s maxrss_MB MB/s status

@@ -60,3 +60,27 @@ corpus_prepare() {
 corpus_warm() {
   (cd "$tree" && xargs -0 -a "$list.0" cat >/dev/null)
 }
+
+# Calls run_one NAME for each name after the round count, once per round in
+# turn, showing the progress on a terminal.
+run_rounds() {
+  local rounds=$1 round name
+  shift
+  for ((round = 1; round <= rounds; ++round)); do
+    for name in "$@"; do
+      if [[ -t 2 ]]; then
+        printf '\rround %d/%d: %-12s' "$round" "$rounds" "$name" >&2
+      fi
+      run_one "$name"
+    done
+  done
+  if [[ -t 2 ]]; then
+    printf '\r%40s\r' '' >&2
+  fi
+}
+
+# The median of column $1 of the times recorded in $work/$2.times.
+median() {
+  cut -d' ' -f"$1" "$work/$2.times" | sort -g |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}

@@ -216,23 +216,8 @@ run_one() {
 corpus_warm
 echo
 echo "Rounds: $rounds, each configuration once per round in turn; medians"
-for ((round = 1; round <= rounds; ++round)); do
-  for name in "${names[@]}"; do
-    if [[ -t 2 ]]; then
-      printf '\rround %d/%d: %-10s' "$round" "$rounds" "$name" >&2
-    fi
-    run_one "$name"
-  done
-done
-if [[ -t 2 ]]; then
-  printf '\r%40s\r' '' >&2
-fi
+run_rounds "$rounds" "${names[@]}"
 
-# The median of column $1 of the times of $2.
-median() {
-  cut -d' ' -f"$1" "$work/$2.times" | sort -g |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 
 # One line of a table: label $2, workers, processors, the medians of $1,
 # MB/s, the speed-up over $3 and that divided by the workers (none without

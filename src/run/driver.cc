@@ -319,7 +319,10 @@ int RunMain(int argc, char** argv, RunContext* ctx) {
     }
     long file_count = ctx->FileCount;
     int workers = WorkerCount(ctx);
-    if (workers > 1 && tasks.size() > 1) {
+    if (static_cast<size_t>(workers) > tasks.size()) {
+      workers = static_cast<int>(tasks.size());
+    }
+    if (workers > 1) {
       ParallelFileLoop(tasks, workers, ctx);
     } else {
       SerialFileLoop(tasks, ctx);

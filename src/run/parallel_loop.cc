@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "recognise/function.h"
@@ -217,8 +218,9 @@ void Merge(const FileResult& result, RunContext* ctx) {
 }  // namespace
 
 int WorkerCount(const RunContext* ctx) {
+  constexpr int kMaxWorkers = 256;
   if (ctx->Jobs > 0) {
-    return ctx->Jobs;
+    return ctx->Jobs < kMaxWorkers ? ctx->Jobs : kMaxWorkers;
   }
   cpu_set_t set;
   int count = 0;
@@ -306,7 +308,17 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
   };
   std::vector<std::thread> threads;
   for (int t = 0; t < workers; ++t) {
-    threads.emplace_back(work);
+    // The one place the library reports by exception: a thread the system
+    // refuses. The run goes on with the workers it has, or serially.
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (threads.empty()) {
+    SerialFileLoop(tasks, ctx);
+    return;
   }
 
   for (size_t i = 0; i < count && !ctx->Out.Failed(); ++i) {

@@ -6,7 +6,8 @@
 // QVX_BENCH_MAX_BYTES bytes (default 8 MB) of it are loaded.
 //
 //   build/release/bench/scanner_bench
-//   QVX_BENCH_FILES=~/.cache/qvx-bench/list.txt build/release/bench/scanner_bench
+//   QVX_BENCH_FILES=~/.cache/qvx-bench/list.txt
+//   build/release/bench/scanner_bench
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -126,9 +127,9 @@ bool Configure(RunContext* ctx, const char* options, benchmark::State& state) {
 
 void ReportRates(benchmark::State& state, const Corpus& corpus) {
   state.SetBytesProcessed(state.iterations() * corpus.bytes);
-  state.counters["lines/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * corpus.lines),
-      benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * corpus.lines),
+                         benchmark::Counter::kIsRate);
   state.counters["files"] = static_cast<double>(corpus.files.size());
 }
 
@@ -144,9 +145,9 @@ void BM_ParseLine(benchmark::State& state, const char* options) {
       ResetState(&ctx);
       for (const Corpus::Piece& piece : file.pieces) {
         ++ctx.PhysicalLines;
-        ParseLine(std::string_view(corpus.text.data() + piece.offset,
-                                   piece.size),
-                  ctx.PhysicalLines, &ctx);
+        ParseLine(
+            std::string_view(corpus.text.data() + piece.offset, piece.size),
+            ctx.PhysicalLines, &ctx);
       }
       benchmark::DoNotOptimize(ctx.Out.Text().data());
       ctx.Out.Clear();
@@ -181,10 +182,8 @@ void BM_AnalyseFile(benchmark::State& state, const char* options) {
 
 BENCHMARK_CAPTURE(BM_ParseLine, default, "")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ParseLine, fcvn, "-fcvn")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AnalyseFile, default, "")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AnalyseFile, fcvn, "-fcvn")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnalyseFile, default, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnalyseFile, fcvn, "-fcvn")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qvx

@@ -17,18 +17,9 @@
 namespace {
 
 const std::vector<std::vector<std::string>> kOptionSets = {
-    {},
-    {"-A"},
-    {"-fcvn"},
-    {"-facmnvid"},
-    {"-t"},
-    {"-C"},
-    {"-p"},
-    {"-p", "-P10", "-L20", "-M0", "-B0"},
-    {"-d"},
-    {"-lmi"},
-    {"-Tn"},
-    {"-fn"},
+    {},     {"-A"},   {"-fcvn"}, {"-facmnvid"},
+    {"-t"}, {"-C"},   {"-p"},    {"-p", "-P10", "-L20", "-M0", "-B0"},
+    {"-d"}, {"-lmi"}, {"-Tn"},   {"-fn"},
 };
 
 const char* const kExtensions[] = {".c", ".cpp", ".h", ".hpp", ""};
@@ -54,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::string> words = {"qvx"};
   words.insert(words.end(), options.begin(), options.end());
-  words.push_back(
-      qvx_fuzz::WriteScratch(std::string("a") + first_ext, text.substr(0, split)));
+  words.push_back(qvx_fuzz::WriteScratch(std::string("a") + first_ext,
+                                         text.substr(0, split)));
   if (two_files) {
     words.push_back(qvx_fuzz::WriteScratch(std::string("b") + second_ext,
                                            text.substr(split)));

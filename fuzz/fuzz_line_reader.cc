@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int fd = memfd_create("qvx_fuzz_reader", 0);
   FUZZ_CHECK(fd >= 0);
   FUZZ_CHECK(write(fd, data, size) == static_cast<ssize_t>(size));
-  for (size_t block : {size_t{1}, size_t{2}, size_t{7}, size_t{511},
-                       size_t{1} << 18}) {
+  for (size_t block :
+       {size_t{1}, size_t{2}, size_t{7}, size_t{511}, size_t{1} << 18}) {
     FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
     qvx::LineReader reader(fd, block);
     std::string_view piece;

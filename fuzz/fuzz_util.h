@@ -18,13 +18,13 @@
 namespace qvx_fuzz {
 
 // Stops the run with a crash report when a property does not hold.
-#define FUZZ_CHECK(condition)                                      \
-  do {                                                             \
-    if (!(condition)) {                                            \
-      std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, \
-                   __FILE__, __LINE__);                            \
-      __builtin_trap();                                            \
-    }                                                              \
+#define FUZZ_CHECK(condition)                                                  \
+  do {                                                                         \
+    if (!(condition)) {                                                        \
+      std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, \
+                   __LINE__);                                                  \
+      __builtin_trap();                                                        \
+    }                                                                          \
   } while (0)
 
 // The scratch directory of this process, made on first use and removed

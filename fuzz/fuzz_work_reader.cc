@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   size_t split = text.size() * data[0] / 255;
-  std::string ancestor = qvx_fuzz::WriteScratch("ancestor", text.substr(0, split));
+  std::string ancestor =
+      qvx_fuzz::WriteScratch("ancestor", text.substr(0, split));
   std::string latest = qvx_fuzz::WriteScratch("latest", text.substr(split));
 
   // The records read keep byte order, and every name is a non-empty run

@@ -260,10 +260,8 @@ void FunctionChecks(long loc, long comments, float white, RunContext* ctx) {
     }
   }
   long name_length = static_cast<long>(ctx->FunctionName.size());
-  if (name_length > 32 && RaiseNotice(ctx, NoticeFunctionNameLength) &&
-      show) {
-    Print(ctx, kMsgFunctionNameLength, ctx->FunctionName.c_str(),
-          name_length);
+  if (name_length > 32 && RaiseNotice(ctx, NoticeFunctionNameLength) && show) {
+    Print(ctx, kMsgFunctionNameLength, ctx->FunctionName.c_str(), name_length);
   }
   if (ctx->NonAnsiHeader && RaiseNotice(ctx, NoticeNonAnsiFunction) && show) {
     PutText(ctx, kMsgNonAnsiFunction);
@@ -332,12 +330,12 @@ void FunctionFinish(const LineRecord& rec, long i, RunContext* ctx) {
   long blanks = ctx->BlankLines - ctx->FuncStartBlankLines;
   long chars = ctx->CharCount - ctx->FuncStartChars;
   float white =
-      chars <= 0 ? 0.0f
-                 : static_cast<float>(
-                       100.0 *
-                       static_cast<double>(SpacesBefore(rec, i, ctx) -
-                                           ctx->FuncStartSpaces) /
-                       static_cast<double>(chars));
+      chars <= 0
+          ? 0.0f
+          : static_cast<float>(100.0 *
+                               static_cast<double>(SpacesBefore(rec, i, ctx) -
+                                                   ctx->FuncStartSpaces) /
+                               static_cast<double>(chars));
   FunctionChecks(loc, comments, white, ctx);
   if (!ctx->ListFunctionMode) {
     ctx->FunctionEndLine = rec.line;

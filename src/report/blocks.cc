@@ -76,9 +76,10 @@ std::string SumLine(long loc, long eloc, long comments, long blanks,
 
 void TerseLine(RunContext* ctx, std::string_view name, long loc, long eloc,
                long comments, long blanks, long lines) {
-  Print(ctx, "File: %.*s LoC: %ld eLoC: %ld Comments: %ld Blanks: %ld Lines: %ld\n",
-        static_cast<int>(name.size()), name.data(), loc, eloc, comments,
-        blanks, lines);
+  Print(ctx,
+        "File: %.*s LoC: %ld eLoC: %ld Comments: %ld Blanks: %ld Lines: %ld\n",
+        static_cast<int>(name.size()), name.data(), loc, eloc, comments, blanks,
+        lines);
 }
 
 void EmitFilename(const char* name, RunContext* ctx) {
@@ -87,8 +88,7 @@ void EmitFilename(const char* name, RunContext* ctx) {
   }
   struct stat status;
   if (ctx->TotalsOnly == 0) {
-    Print(ctx, ctx->CommentDocMode ? "\n\n  File: %s\n" : "  File: %s\n",
-          name);
+    Print(ctx, ctx->CommentDocMode ? "\n\n  File: %s\n" : "  File: %s\n", name);
     if (stat(name, &status) != 0) {
       ctx->CarriedStateRead = 1;  // FileSize and FileTime stay as they were
       return;
@@ -147,11 +147,10 @@ void ShowTotalSummary(RunContext* ctx) {
   } else {
     DashRule(ctx);
   }
-  PutText(ctx, SumLine(ctx->CodeLines,
-                       ctx->CodeLines - ctx->BraceOnlyLines -
-                           ctx->ParenOnlyLines,
-                       ctx->CommentLines, ctx->BlankLines,
-                       ctx->PhysicalLines));
+  PutText(ctx,
+          SumLine(ctx->CodeLines,
+                  ctx->CodeLines - ctx->BraceOnlyLines - ctx->ParenOnlyLines,
+                  ctx->CommentLines, ctx->BlankLines, ctx->PhysicalLines));
   PutText(ctx, "\n");
 }
 

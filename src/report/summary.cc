@@ -43,9 +43,8 @@ void PrintFunctionSummary(const FunctionFigures& f, RunContext* ctx) {
 void ShowFunctionSummary(RunContext* ctx) {
   PrintFunctionSummary(
       {ctx->FunctionCount, ctx->FunctionCodeLines, ctx->FileMaxFunctionLoc,
-       ctx->FileMinFunctionLoc, ctx->FileMaxCyclomatic,
-       ctx->FileMaxComparative, ctx->FileMaxFunctional,
-       ctx->FileCyclomaticSum, ctx->FileComparativeSum,
+       ctx->FileMinFunctionLoc, ctx->FileMaxCyclomatic, ctx->FileMaxComparative,
+       ctx->FileMaxFunctional, ctx->FileCyclomaticSum, ctx->FileComparativeSum,
        ctx->FileFunctionalSum},
       ctx);
 }
@@ -54,9 +53,8 @@ void TShowFunctionSummary(RunContext* ctx) {
   PrintFunctionSummary(
       {ctx->TotalFunctionCount, ctx->TotalFunctionCodeLines,
        ctx->RunMaxFunctionLoc, ctx->RunMinFunctionLoc, ctx->RunMaxCyclomatic,
-       ctx->RunMaxComparative, ctx->RunMaxFunctional,
-       ctx->TotalCyclomaticSum, ctx->TotalComparativeSum,
-       ctx->TotalFunctionalSum},
+       ctx->RunMaxComparative, ctx->RunMaxFunctional, ctx->TotalCyclomaticSum,
+       ctx->TotalComparativeSum, ctx->TotalFunctionalSum},
       ctx);
 }
 

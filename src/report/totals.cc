@@ -3,6 +3,7 @@
 namespace qvx {
 
 // The per-file counters that have a run total of the same name.
+// clang-format off
 #define QVX_TOTALLED_COUNTERS(X)                                              \
   X(PhysicalLines) X(CodeLines) X(CommentLines) X(BlankLines) X(CharCount)    \
   X(SpaceCount) X(BraceOnlyLines) X(ParenOnlyLines) X(FunctionCount)          \
@@ -15,6 +16,7 @@ namespace qvx {
   X(DefineCount) X(MacroCount) X(SemicolonCount) X(OpenParenCount)            \
   X(CloseParenCount) X(OpenBraceCount) X(CloseBraceCount) X(OpenBracketCount) \
   X(CloseBracketCount) X(NoticeCount)
+// clang-format on
 
 void AddTotal(RunContext* ctx) {
 #define QVX_ADD(name) ctx->Total##name += ctx->name;

@@ -7,9 +7,9 @@ namespace qvx {
 namespace {
 
 double Percent(long part, long whole) {
-  return whole <= 0 ? 0.0
-                    : 100.0 * static_cast<double>(part) /
-                          static_cast<double>(whole);
+  return whole <= 0
+             ? 0.0
+             : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
 
 }  // namespace
@@ -49,8 +49,8 @@ void ShowVerbose(RunContext* ctx) {
         ctx->FriendCount);
   Print(ctx, "%-36s", "  ----------- Key Words ------------");
   Print(ctx, "  -------------- Analysis ------------\n");
-  Print(ctx, "%s%10ld", "  Code Statements ; ....: ",
-        ctx->SemicolonCount - ctx->ForCount);
+  Print(ctx, "%s%10ld",
+        "  Code Statements ; ....: ", ctx->SemicolonCount - ctx->ForCount);
   Print(ctx, "  #preproc, Macros .....: %5ld, %5ld\n", ctx->PreprocessorCount,
         ctx->MacroCount);
   Print(ctx, "%s%10ld", "  #include .............: ", ctx->IncludeCount);

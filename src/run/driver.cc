@@ -54,9 +54,10 @@ int Finish(RunContext* ctx, int status) {
 void FileNotices(RunContext* ctx) {
   long sum = ctx->CommentLines + ctx->CodeLines;
   float comments =
-      sum < 1 ? 0.0f
-              : static_cast<float>(100.0 * static_cast<double>(ctx->CommentLines) /
-                                   static_cast<double>(sum));
+      sum < 1
+          ? 0.0f
+          : static_cast<float>(100.0 * static_cast<double>(ctx->CommentLines) /
+                               static_cast<double>(sum));
   if (comments < ctx->MinCommentPercent &&
       RaiseNotice(ctx, NoticeFileComments) && ctx->NoticeMode) {
     Print(ctx, kMsgFileComments, static_cast<double>(comments),
@@ -131,8 +132,8 @@ void ShowRunTotals(RunContext* ctx) {
     return;
   }
   PutText(ctx, "\n");
-  PutText(ctx, Center("~~ Total Metrics For " + std::to_string(ctx->TotalFiles) +
-                      " Files ~~"));
+  PutText(ctx, Center("~~ Total Metrics For " +
+                      std::to_string(ctx->TotalFiles) + " Files ~~"));
   ShowTotalSummary(ctx);
   if (ctx->FunctionMode || ctx->ListFunctionMode) {
     TShowFunctionSummary(ctx);
@@ -152,8 +153,8 @@ void ShowRunTotals(RunContext* ctx) {
 struct NameSource {
   int argc;
   char** argv;
-  int index;                                 // next command-line word
-  Llist<NameData>::iterator walk;            // next entry of the walk
+  int index;                       // next command-line word
+  Llist<NameData>::iterator walk;  // next entry of the walk
 };
 
 bool NextName(NameSource* source, RunContext* ctx, std::string* name) {

@@ -252,8 +252,8 @@ std::optional<int> SetUpParams(int argc, char** argv, RunContext* ctx) {
     ++index;
     for (const char* p = word + 1; *p != '\0'; ++p) {
       char letter = *p;
-      const char* spec = letter == ':' ? nullptr
-                                       : std::strchr(kOptionLetters, letter);
+      const char* spec =
+          letter == ':' ? nullptr : std::strchr(kOptionLetters, letter);
       if (spec == nullptr) {
         PrintErr(ctx, "%s: invalid option -- '%c'\n", argv[0], letter);
         return ParseError(ctx);

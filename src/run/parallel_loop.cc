@@ -248,10 +248,8 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
   // Results wait in memory until their turn; the window bounds how many.
   const size_t window = 256 * static_cast<size_t>(workers);
   const long held_limit = kHeldBytesPerWorker * workers;
-  const long growth = ctx->NoticeMode || ctx->DeterministicMode ||
-                              ctx->CommentDocMode
-                          ? 4
-                          : 1;
+  const long growth =
+      ctx->NoticeMode || ctx->DeterministicMode || ctx->CommentDocMode ? 4 : 1;
   RunContext settings(RunContext::InMemory{});
   CopySettings(*ctx, &settings);
 
@@ -287,9 +285,8 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
                            : 0;
       size_t seen = emitted.load(std::memory_order_acquire);
       while (index >= seen + window ||
-             (index > seen && held.load(std::memory_order_acquire) +
-                                      predicted >
-                                  held_limit)) {
+             (index > seen &&
+              held.load(std::memory_order_acquire) + predicted > held_limit)) {
         emitted.wait(seen, std::memory_order_acquire);
         if (stop.load(std::memory_order_acquire)) {
           return;

@@ -24,9 +24,9 @@ inline constexpr const char* kUnderscoreText =
     "____________________________________";
 
 /// Exit statuses.
-inline constexpr int kStatusDone = 1;      // a completed run, help, -q, -x
-inline constexpr int kStatusUsage = 255;   // -r, -R and file-list errors
-inline constexpr int kStatusFailed = 2;    // output or work file not written
+inline constexpr int kStatusDone = 1;     // a completed run, help, -q, -x
+inline constexpr int kStatusUsage = 255;  // -r, -R and file-list errors
+inline constexpr int kStatusFailed = 2;   // output or work file not written
 
 struct RunContext {
   RunContext() : Out(1), Err(2) {}
@@ -43,15 +43,15 @@ struct RunContext {
   std::string ListingBarBottom;   // margin, underscores, one line end
   std::string ListingHeaderLine;  // centred title line
   std::string ListingTitle = "QVX 3.00 Code Listing";  // -H
-  std::string ListingInfoLine;    // page-header scratch line
-  std::string LeftMarginText;     // LeftMargin blanks
-  int LineLength = 72;            // -L
-  int PageLength = 55;            // -P
-  int LeftMargin = 5;             // -M
-  int TopMargin = 1;              // -B
+  std::string ListingInfoLine;  // page-header scratch line
+  std::string LeftMarginText;   // LeftMargin blanks
+  int LineLength = 72;          // -L
+  int PageLength = 55;          // -P
+  int LeftMargin = 5;           // -M
+  int TopMargin = 1;            // -B
 
   // --- Work analysis (work) -------------------------------------------------
-  long WorkDeltaLoc = 0;       // sums of a work differential
+  long WorkDeltaLoc = 0;  // sums of a work differential
   long WorkDeltaEloc = 0;
   long WorkDeltaComments = 0;
   long WorkDeltaBlanks = 0;
@@ -72,19 +72,19 @@ struct RunContext {
   int Jobs = 0;                     // QVXJOBS: workers of the file loop
 
   // --- File sources (run) ---------------------------------------------------
-  int FileListFd = -1;                       // the -F list while read
+  int FileListFd = -1;                         // the -F list while read
   std::unique_ptr<LineReader> FileListStream;  // its lines
-  std::string SourceSpec;               // -F path or -r extension list
-  std::string ProgramName;              // argv[0]
-  Llist<NameData> FileNames;            // paths found by the walk
-  long FileCount = 0;                   // file arguments, or names taken
+  std::string SourceSpec;                      // -F path or -r extension list
+  std::string ProgramName;                     // argv[0]
+  Llist<NameData> FileNames;                   // paths found by the walk
+  long FileCount = 0;                          // file arguments, or names taken
 
   // --- Texts carried from file to file (scan, recognise) --------------------
-  std::string PrevCodeLine;  // last line that held code, as read
-  std::string FunctionName;  // pending or current function
-  std::string ClassName;     // name after the last "class"
-  std::string TemplateText;  // last line with a counted "template"
-  std::string MacroName;     // name of the last #define (79 characters)
+  std::string PrevCodeLine;   // last line that held code, as read
+  std::string FunctionName;   // pending or current function
+  std::string ClassName;      // name after the last "class"
+  std::string TemplateText;   // last line with a counted "template"
+  std::string MacroName;      // name of the last #define (79 characters)
   Llist<NameData> MacroList;  // function-like macro names of the run
 
   // --- Current file (report) ------------------------------------------------
@@ -240,10 +240,10 @@ struct RunContext {
   long TotalNoticeCount = 0;
 
   // --- Scope check (scan) ---------------------------------------------------
-  int ScopeKeyword = 0;        // 0 none, 1 do, 2 else, 3 for, 4 if, 5 while
-  long ScopeKeywordLine = 0;   // line of the pending keyword
-  long ScopeParenDepth = 0;    // ParenDepth when it was met
-  long ScopeCheckLine = 0;     // line at which the check was armed, or 0
+  int ScopeKeyword = 0;       // 0 none, 1 do, 2 else, 3 for, 4 if, 5 while
+  long ScopeKeywordLine = 0;  // line of the pending keyword
+  long ScopeParenDepth = 0;   // ParenDepth when it was met
+  long ScopeCheckLine = 0;    // line at which the check was armed, or 0
 
   // --- Options (run) --------------------------------------------------------
   int PrintListing = 0;            // -p
@@ -320,8 +320,8 @@ struct RunContext {
                                          ...);
 /// printf to the error sink, after flushing the report sink so that the two
 /// interleave in the order they were produced.
-[[gnu::format(printf, 2, 3)]] void PrintErr(RunContext* ctx,
-                                            const char* format, ...);
+[[gnu::format(printf, 2, 3)]] void PrintErr(RunContext* ctx, const char* format,
+                                            ...);
 /// Writes text to the report sink unchanged.
 inline void PutText(RunContext* ctx, std::string_view text) {
   ctx->Out.Write(text);

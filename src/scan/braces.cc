@@ -30,8 +30,7 @@ void FunctionNameHook(const LineRecord& rec, long i, RunContext* ctx) {
   } else {
     GetFunction(rec.text, i, ctx);
   }
-  if (ctx->InClassBody &&
-      ctx->FunctionName.find("::") == std::string::npos) {
+  if (ctx->InClassBody && ctx->FunctionName.find("::") == std::string::npos) {
     ctx->FunctionName = ctx->ClassName + "::" + ctx->FunctionName;
   }
 }

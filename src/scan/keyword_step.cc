@@ -16,7 +16,9 @@ namespace qvx {
 namespace {
 
 // The character before position i; position 0 has none.
-inline char Before(const char* text, long i) { return i > 0 ? text[i - 1] : '\0'; }
+inline char Before(const char* text, long i) {
+  return i > 0 ? text[i - 1] : '\0';
+}
 
 // Start sets: what may stand before a keyword's first letter.
 bool StartsWord(char first, char before, long i) {
@@ -52,20 +54,31 @@ inline bool Word(const char* text, long i, const char* word, long* after) {
   return true;
 }
 
-inline bool E1(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool E1(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 inline bool E2(char c) {
   return E1(c) || c == '(' || c == '[' || c == ';' || c == ')';
 }
-inline bool E3(char c) { return E1(c) || c == '(' || c == '[' || c == ')'; }
-inline bool E4(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '(' || c == '[' ||
-         c == ')';
+inline bool E3(char c) {
+  return E1(c) || c == '(' || c == '[' || c == ')';
 }
-inline bool E5(char c) { return E4(c) || c == ';'; }
-inline bool E6(char c) { return E1(c) || c == '(' || c == ')' || c == ';'; }
-inline bool E7(char c) { return E1(c) || c == '(' || c == '['; }
+inline bool E4(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '(' || c == '[' || c == ')';
+}
+inline bool E5(char c) {
+  return E4(c) || c == ';';
+}
+inline bool E6(char c) {
+  return E1(c) || c == '(' || c == ')' || c == ';';
+}
+inline bool E7(char c) {
+  return E1(c) || c == '(' || c == '[';
+}
 // The end set of struct, enum and const (const takes '(' for '{').
-inline bool EStruct(char c) { return E1(c) || c == '{'; }
+inline bool EStruct(char c) {
+  return E1(c) || c == '{';
+}
 
 }  // namespace
 
@@ -339,8 +352,7 @@ void ClassTest(const char* text, long after, RunContext* ctx) {
         char e = text[after];
         if (ctx->CFile && (e == ' ' || e == '\n' || e == '\r' || e == '<')) {
           CPP_Symbol(rec->line, "template", ctx);
-        } else if (KeywordTermin(text, after, &ctx->TemplateCount, '<',
-                                 '\n')) {
+        } else if (KeywordTermin(text, after, &ctx->TemplateCount, '<', '\n')) {
           ctx->TemplateText.assign(text, static_cast<size_t>(rec->scan_length));
           ctx->TemplatePending = 1;
         }
@@ -439,8 +451,7 @@ void Assignment(RunContext* ctx) {
 }
 
 // The '#' of a directive.
-[[gnu::noinline]] void Directive(LineRecord* rec, long* i,
-                                  RunContext* ctx) {
+[[gnu::noinline]] void Directive(LineRecord* rec, long* i, RunContext* ctx) {
   const char* text = rec->text;
   ctx->PreprocessorLine = 1;
   if (*i != 0 && !IsBlank(text[*i - 1])) {

@@ -15,7 +15,8 @@ constexpr size_t kSlack = 2;
 LineReader::LineReader(int fd, size_t block_size)
     : fd_(fd),
       buffer_(new char[block_size + 2 * kPieceSize + 2 * kSlack + 2]),
-      capacity_(block_size + 2 * kPieceSize + 2 * kSlack + 2) {}
+      capacity_(block_size + 2 * kPieceSize + 2 * kSlack + 2) {
+}
 
 size_t LineReader::BlockSizeFor(long file_size) {
   if (file_size <= 0 || file_size >= static_cast<long>(kLargeBlock)) {
@@ -95,9 +96,8 @@ bool LineReader::Next(std::string_view* piece) {
     size_t avail = ready_end_ - begin_;
     size_t window = avail < kPieceSize ? avail : kPieceSize;
     char* start = base + begin_;
-    char* lf = window > 0
-                   ? static_cast<char*>(std::memchr(start, '\n', window))
-                   : nullptr;
+    char* lf = window > 0 ? static_cast<char*>(std::memchr(start, '\n', window))
+                          : nullptr;
     size_t length;
     if (lf != nullptr) {
       length = static_cast<size_t>(lf - start) + 1;

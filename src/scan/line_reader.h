@@ -43,7 +43,7 @@ class LineReader {
   size_t raw_end_ = 0;    // end of the bytes read (a held-back CR at most)
   bool eof_ = false;
   int error_ = 0;
-  size_t saved_at_ = 0;   // where the terminating NUL of the last piece went
+  size_t saved_at_ = 0;  // where the terminating NUL of the last piece went
   char saved_byte_ = 0;
   bool saved_ = false;
 };

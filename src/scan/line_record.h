@@ -6,14 +6,14 @@ namespace qvx {
 
 /// The working values of one ParseLine call.
 struct LineRecord {
-  const char* text;        // the piece, NUL-terminated
-  long length;             // its length
-  long scan_length;        // characters before the line end
-  long line;               // its line number
-  int blank = 1;           // no visible character seen yet
-  long first_visible = 0;  // position of the first visible character
-  int has_code = 0;        // the line holds code
-  int non_effective = 0;   // the line is a lone brace or parenthesis
+  const char* text;           // the piece, NUL-terminated
+  long length;                // its length
+  long scan_length;           // characters before the line end
+  long line;                  // its line number
+  int blank = 1;              // no visible character seen yet
+  long first_visible = 0;     // position of the first visible character
+  int has_code = 0;           // the line holds code
+  int non_effective = 0;      // the line is a lone brace or parenthesis
   int has_block_comment = 0;  // begins inside, opens or closes /* */
   char last_visible = ' ';    // last character that is not white space
 };

@@ -161,10 +161,10 @@ struct WordStartTable {
       pairs[k] = 0;
     }
     const char* const kPairs[] = {
-        "_e", "ab", "al", "as", "bo", "br", "ca", "cl", "co", "de", "do",
-        "dy", "el", "en", "ex", "fa", "fo", "fr", "go", "if", "ma", "mu",
-        "na", "ne", "op", "ov", "pr", "pu", "re", "st", "sw", "te", "th",
-        "tr", "ty", "un", "us", "vi", "wc", "wh"};
+        "_e", "ab", "al", "as", "bo", "br", "ca", "cl", "co", "de",
+        "do", "dy", "el", "en", "ex", "fa", "fo", "fr", "go", "if",
+        "ma", "mu", "na", "ne", "op", "ov", "pr", "pu", "re", "st",
+        "sw", "te", "th", "tr", "ty", "un", "us", "vi", "wc", "wh"};
     for (const char* pair : kPairs) {
       unsigned key = static_cast<unsigned char>(pair[0]) * 256u +
                      static_cast<unsigned char>(pair[1]);
@@ -206,8 +206,8 @@ long SkipInert(const char* text, long i, long n, RunContext* ctx) {
     quote = '\'';
   }
   if (quote != 0) {
-    const void* next = std::memchr(text + i + 1, quote,
-                                   static_cast<size_t>(n - i - 1));
+    const void* next =
+        std::memchr(text + i + 1, quote, static_cast<size_t>(n - i - 1));
     return next ? static_cast<const char*>(next) - text - 1 : n - 1;
   }
   if (ScopeTestArmed(ctx)) {

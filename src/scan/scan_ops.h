@@ -6,7 +6,9 @@
 
 namespace qvx {
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 inline bool IsVisible(char c) {
   return static_cast<unsigned char>(c) >= 0x21 &&
          static_cast<unsigned char>(c) <= 0x7e;

@@ -52,8 +52,8 @@ class Llist {
     // Names often come in ascending order (walks, work files, the
     // differential): then the new node simply goes last.
     if (!nodes_.empty() && std::prev(nodes_.end())->first < name) {
-      return nodes_.emplace_hint(nodes_.end(), std::move(name),
-                                 std::move(payload))
+      return nodes_
+          .emplace_hint(nodes_.end(), std::move(name), std::move(payload))
           ->second;
     }
     auto hint = nodes_.lower_bound(std::string_view(name));
@@ -62,8 +62,7 @@ class Llist {
   }
   /// Inserts next to `at` (after it when `after`): the position is a hint
   /// that makes the insert cheap; the list stays in name order.
-  Payload& Insert(iterator at, bool after, std::string name,
-                  Payload payload) {
+  Payload& Insert(iterator at, bool after, std::string name, Payload payload) {
     iterator hint = after && at != nodes_.end() ? std::next(at) : at;
     return nodes_.emplace_hint(hint, std::move(name), std::move(payload))
         ->second;
@@ -154,8 +153,7 @@ inline bool AddFileNode(std::string_view name, long time, long size, long loc,
     return false;
   }
   list->Add(std::string(name), FileData{std::string(name), time, size, loc,
-                                         eloc, comments, blanks, lines,
-                                         state});
+                                        eloc, comments, blanks, lines, state});
   return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdio>
-#include <string_view>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "run/run_context.h"
 

@@ -151,7 +151,7 @@ bool ScanLong(WorkStream* in, long* value) {
   bool overflow = false;
   for (; c >= '0' && c <= '9'; c = in->Get()) {
     int digit = c - '0';
-    constexpr long kLimit = LONG_MIN / 10;       // -922337203685477580
+    constexpr long kLimit = LONG_MIN / 10;        // -922337203685477580
     constexpr int kLastDigit = -(LONG_MIN % 10);  // 8
     if (n < kLimit || (n == kLimit && digit > kLastDigit)) {
       overflow = true;

@@ -22,11 +22,11 @@ TEST(ComplexityTest, MeasuresEachFunction) {
        "default: break;\n}\n",
        4, 0, 4},
       {"for loop alone", "for (i = 0; i < n; i++) { }\n", 1, 0, 1},
-      {"while and goto", "while (p != 0) p = p->n;\ngoto out;\nout: ;\n", 3,
-       1, 4},
+      {"while and goto", "while (p != 0) p = p->n;\ngoto out;\nout: ;\n", 3, 1,
+       4},
       {"shift assignment in a condition", "if (a >>= 1) { }\n", 2, 1, 3},
-      {"and inside a class body does not count",
-       "if (a && b || c) { }\n", 2, 1, 3, true},
+      {"and inside a class body does not count", "if (a && b || c) { }\n", 2, 1,
+       3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

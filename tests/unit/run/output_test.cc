@@ -11,12 +11,12 @@ namespace {
 
 // Emit must give the bytes snprintf gives, for the conversions the reports
 // use and for those it hands over whole.
-#define EXPECT_SAME_AS_PRINTF(...)                           \
-  do {                                                       \
-    Sink sink;                                               \
-    Emit(sink, __VA_ARGS__);                                 \
-    char expected[4096];                                     \
-    std::snprintf(expected, sizeof expected, __VA_ARGS__);   \
+#define EXPECT_SAME_AS_PRINTF(...)                                 \
+  do {                                                             \
+    Sink sink;                                                     \
+    Emit(sink, __VA_ARGS__);                                       \
+    char expected[4096];                                           \
+    std::snprintf(expected, sizeof expected, __VA_ARGS__);         \
     EXPECT_EQ(sink.Text(), std::string(expected)) << #__VA_ARGS__; \
   } while (0)
 
@@ -26,8 +26,7 @@ TEST(EmitTest, FormatsAsPrintfDoes) {
                         2, "xyz");
   EXPECT_SAME_AS_PRINTF("%d %5d %-5d| %ld %7ld %-7ld|", 0, -42, 42, LONG_MIN,
                         123456789012L, -7L);
-  EXPECT_SAME_AS_PRINTF("%u %lu %12u", 4294967295u, 18446744073709551615UL,
-                        7u);
+  EXPECT_SAME_AS_PRINTF("%u %lu %12u", 4294967295u, 18446744073709551615UL, 7u);
   EXPECT_SAME_AS_PRINTF("%c%c %% %5.1f%% %10.2f %.0f %12.3f %-8.1f|", 'x', '\t',
                         99.95, 2.0 / 3.0, 1e9 + 0.5, -0.0005, 3.25);
   EXPECT_SAME_AS_PRINTF("  Function: %-44sBegin Line %7ld\n", "Queue::Push",

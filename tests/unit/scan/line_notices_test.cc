@@ -8,9 +8,9 @@ namespace {
 struct NoticeCase {
   const char* name;
   std::string source;
-  long count;               // NoticeCount with -n
-  long count_without_n;     // NoticeCount without -n
-  const char* printed;      // a text the -n report must hold, or ""
+  long count;            // NoticeCount with -n
+  long count_without_n;  // NoticeCount without -n
+  const char* printed;   // a text the -n report must hold, or ""
   bool c_file = false;
 };
 
@@ -44,15 +44,14 @@ TEST(LineNoticesTest, RaisesTheLineNotices) {
        "Line 2, The keyword, 'do'"},
       {"do then brace", "{\ndo\n{\n", 0, 0, ""},
       {"empty while loop", "{\nwhile (n--);\nx;\n", 0, 0, ""},
-      {"for body without braces", "{\nfor (i = 0; i < n; i++)\nsum += i;\n",
-       1, 1, "the intended scope of the 'for' statement."},
+      {"for body without braces", "{\nfor (i = 0; i < n; i++)\nsum += i;\n", 1,
+       1, "the intended scope of the 'for' statement."},
       {"unbraced if at file scope", "if (a) b();\nc();\n", 0, 0, ""},
       {"else armed by a call", "{\n{\n} else\n  f(x);\ny;\n", 1, 1,
        "Line 3, The keyword, 'else'"},
       {"assignment in if", "{\nif (x = 1) {\n", 1, 0,
        "'=' assignment identified within an 'if'"},
-      {"assignment in while", "{\nwhile (x = 1) {\n", 1, 1,
-       "within a 'while'"},
+      {"assignment in while", "{\nwhile (x = 1) {\n", 1, 1, "within a 'while'"},
       {"post-increment", "i++;\n", 0, 0, ""},
       {"post-increment in brackets", "a[i++];\n", 1, 0,
        "Line 1, pre-increment"},

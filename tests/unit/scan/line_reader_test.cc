@@ -46,15 +46,17 @@ TEST(LineReaderTest, CutsPiecesAsTheScannerSeesThem) {
       {"CR at the very end stays", "x\r", {"x\r\n"}},
       {"CR CR LF", "x\r\r\n", {"x\r\n"}},
       {"511 characters and a line end", a511 + "\n", {a511, "\n"}},
-      {"510 characters and a line end", a511.substr(1) + "\n",
+      {"510 characters and a line end",
+       a511.substr(1) + "\n",
        {a511.substr(1) + "\n"}},
       {"511 characters without a line end", a511, {a511 + "\n"}},
-      {"600 characters", a600 + "\n",
+      {"600 characters",
+       a600 + "\n",
        {a600.substr(0, 511), a600.substr(511) + "\n"}},
-      {"NUL ends the piece's text", std::string("ab\0cd\nef\n", 9),
+      {"NUL ends the piece's text",
+       std::string("ab\0cd\nef\n", 9),
        {"ab", "ef\n"}},
-      {"NUL in a last line without line end", std::string("ab\0c", 4),
-       {"ab"}},
+      {"NUL in a last line without line end", std::string("ab\0c", 4), {"ab"}},
   };
   for (size_t block : {size_t{1}, size_t{3}, size_t{4096}}) {
     for (const Case& c : cases) {

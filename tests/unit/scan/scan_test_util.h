@@ -18,9 +18,9 @@ inline void ScanSource(std::string_view source, RunContext* ctx) {
   size_t start = 0;
   while (start < source.size()) {
     size_t end = source.find('\n', start);
-    std::string piece(source.substr(
-        start, end == std::string_view::npos ? std::string_view::npos
-                                             : end - start + 1));
+    std::string piece(source.substr(start, end == std::string_view::npos
+                                               ? std::string_view::npos
+                                               : end - start + 1));
     if (piece.back() != '\n') {
       piece.push_back('\n');
     }
@@ -34,27 +34,39 @@ inline void ScanSource(std::string_view source, RunContext* ctx) {
 inline long Counter(const RunContext& ctx, const std::string& name) {
   static const std::map<std::string, long RunContext::*> kFields = {
 #define QVX_FIELD(f) {#f, &RunContext::f},
-      QVX_FIELD(CodeLines) QVX_FIELD(CommentLines) QVX_FIELD(BlankLines)
-      QVX_FIELD(CharCount) QVX_FIELD(SpaceCount) QVX_FIELD(BraceOnlyLines)
-      QVX_FIELD(ParenOnlyLines) QVX_FIELD(SemicolonCount)
-      QVX_FIELD(OpenParenCount) QVX_FIELD(CloseParenCount)
-      QVX_FIELD(OpenBraceCount) QVX_FIELD(CloseBraceCount)
-      QVX_FIELD(OpenBracketCount) QVX_FIELD(CloseBracketCount)
-      QVX_FIELD(PreprocessorCount) QVX_FIELD(DefineCount)
-      QVX_FIELD(IncludeCount) QVX_FIELD(MacroCount) QVX_FIELD(IfCount)
-      QVX_FIELD(ElseCount) QVX_FIELD(ForCount) QVX_FIELD(WhileCount)
-      QVX_FIELD(DoCount) QVX_FIELD(SwitchCount) QVX_FIELD(CaseCount)
-      QVX_FIELD(DefaultCount) QVX_FIELD(BreakCount) QVX_FIELD(GotoCount)
-      QVX_FIELD(ReturnCount) QVX_FIELD(ConstCount) QVX_FIELD(StructCount)
-      QVX_FIELD(UnionCount) QVX_FIELD(EnumCount) QVX_FIELD(TypedefCount)
-      QVX_FIELD(ClassCount) QVX_FIELD(TemplateCount) QVX_FIELD(FriendCount)
-      QVX_FIELD(AllocCount) QVX_FIELD(FreeCount) QVX_FIELD(NewCount)
-      QVX_FIELD(DeleteCount) QVX_FIELD(ExitCount)
-      QVX_FIELD(UnderscoreExitCount) QVX_FIELD(AbortCount)
-      QVX_FIELD(NoticeCount) QVX_FIELD(FuncComparisonCount)
-      QVX_FIELD(FuncLogicalCount) QVX_FIELD(FuncIfCount)
-      QVX_FIELD(FuncWhileCount) QVX_FIELD(FuncCaseCount)
-      QVX_FIELD(FunctionCount) QVX_FIELD(BraceDepth) QVX_FIELD(ParenDepth)
+      QVX_FIELD(CodeLines) QVX_FIELD(CommentLines) QVX_FIELD(BlankLines) QVX_FIELD(
+          CharCount) QVX_FIELD(SpaceCount) QVX_FIELD(BraceOnlyLines)
+          QVX_FIELD(ParenOnlyLines) QVX_FIELD(SemicolonCount) QVX_FIELD(
+              OpenParenCount) QVX_FIELD(CloseParenCount) QVX_FIELD(OpenBraceCount)
+              QVX_FIELD(CloseBraceCount) QVX_FIELD(OpenBracketCount) QVX_FIELD(
+                  CloseBracketCount) QVX_FIELD(PreprocessorCount) QVX_FIELD(DefineCount)
+                  QVX_FIELD(IncludeCount) QVX_FIELD(MacroCount) QVX_FIELD(
+                      IfCount) QVX_FIELD(ElseCount) QVX_FIELD(ForCount)
+                      QVX_FIELD(WhileCount) QVX_FIELD(DoCount) QVX_FIELD(
+                          SwitchCount) QVX_FIELD(CaseCount) QVX_FIELD(DefaultCount)
+                          QVX_FIELD(BreakCount) QVX_FIELD(GotoCount) QVX_FIELD(
+                              ReturnCount) QVX_FIELD(ConstCount) QVX_FIELD(StructCount)
+                              QVX_FIELD(UnionCount) QVX_FIELD(EnumCount) QVX_FIELD(
+                                  TypedefCount) QVX_FIELD(ClassCount)
+                                  QVX_FIELD(TemplateCount) QVX_FIELD(
+                                      FriendCount) QVX_FIELD(AllocCount)
+                                      QVX_FIELD(FreeCount) QVX_FIELD(
+                                          NewCount) QVX_FIELD(DeleteCount)
+                                          QVX_FIELD(ExitCount) QVX_FIELD(
+                                              UnderscoreExitCount) QVX_FIELD(AbortCount)
+                                              QVX_FIELD(NoticeCount) QVX_FIELD(
+                                                  FuncComparisonCount)
+                                                  QVX_FIELD(FuncLogicalCount)
+                                                      QVX_FIELD(FuncIfCount) QVX_FIELD(
+                                                          FuncWhileCount)
+                                                          QVX_FIELD(
+                                                              FuncCaseCount)
+                                                              QVX_FIELD(
+                                                                  FunctionCount)
+                                                                  QVX_FIELD(
+                                                                      BraceDepth)
+                                                                      QVX_FIELD(
+                                                                          ParenDepth)
 #undef QVX_FIELD
   };
   auto it = kFields.find(name);

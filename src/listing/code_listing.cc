@@ -143,11 +143,7 @@ void PrintCode(int fd, const char* name, RunContext* ctx) {
   SetHeaderLine(name, page, ctx);
   long rows = static_cast<long>(ctx->TopMargin) + 1;
 
-  struct stat status;
-  long size = fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
-                  ? static_cast<long>(status.st_size)
-                  : 0;
-  LineReader reader(fd, LineReader::BlockSizeFor(size));
+  LineReader reader(fd, LineReader::BlockSizeForFile(fd));
   std::string_view line;
   while (!ctx->Out.Failed() && reader.Next(&line)) {
     rows += PutLine(line, number, ctx);

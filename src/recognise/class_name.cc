@@ -24,12 +24,7 @@ bool IsLetter(char c) {
 
 void EmitClassName(const char* text, RunContext* ctx) {
   if (ctx->TemplateMode && ctx->TemplatePending) {
-    const char* start = Ltrim(text);
-    size_t length = std::strlen(start);
-    if (length > 0 && start[length - 1] == '\n') {
-      --length;
-    }
-    Print(ctx, "  %-59s Line %7ld\n\n", std::string(start, length).c_str(),
+    Print(ctx, "  %-59s Line %7ld\n\n", TemplateLineText(text).c_str(),
           ctx->PhysicalLines);
     return;
   }

@@ -39,11 +39,8 @@ long CommentOpener(const char* text, long close) {
 }  // namespace
 
 long SpacesBefore(const LineRecord& rec, long i, const RunContext* ctx) {
-  long after = 0;
-  for (long q = i + 1; q < rec.scan_length; ++q) {
-    after += rec.text[q] == ' ';
-  }
-  return ctx->SpaceCount - after;
+  return ctx->SpaceCount -
+         CountSpaces(rec.text + i + 1, rec.scan_length - i - 1);
 }
 
 long GetFunction(const char* text, long p, RunContext* ctx) {
@@ -157,11 +154,7 @@ void EmitFunction(RunContext* ctx, const char* line) {
     }
     bool lone_brace = *start == '{' && (*rest == '\n' || *rest == '\0');
     if (!lone_brace) {
-      size_t length = std::strlen(start);
-      if (length > 0 && start[length - 1] == '\n') {
-        --length;
-      }
-      Print(ctx, "  %-59s Line %7ld\n", std::string(start, length).c_str(),
+      Print(ctx, "  %-59s Line %7ld\n", TemplateLineText(line).c_str(),
             ctx->PhysicalLines);
     }
     ctx->TemplatePending = 0;

@@ -16,6 +16,7 @@
 #include "report/verbose.h"
 #include "run/benchmark_timer.h"
 #include "run/file_sources.h"
+#include "run/open_file.h"
 #include "run/options.h"
 #include "run/parallel_loop.h"
 #include "scan/line_reader.h"
@@ -231,11 +232,7 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx) {
     }
   }
   WhichFile(name, ctx);
-  struct stat status;
-  long size = fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
-                  ? static_cast<long>(status.st_size)
-                  : 0;
-  LineReader reader(fd, LineReader::BlockSizeFor(size));
+  LineReader reader(fd, LineReader::BlockSizeForFile(fd));
   std::string_view piece;
   while (reader.Next(&piece)) {
     ++ctx->PhysicalLines;
@@ -303,7 +300,7 @@ int RunMain(int argc, char** argv, RunContext* ctx) {
   std::string name;
   if (ctx->PrintListing) {
     while (!ctx->Out.Failed() && NextName(&source, ctx, &name)) {
-      int fd = OpenInputFile(name.c_str());
+      int fd = OpenForReading(name.c_str());
       if (fd < 0) {
         PrintErr(ctx, "\n  Problem opening input file: %s\n  %s\n\n",
                  name.c_str(), std::strerror(errno));

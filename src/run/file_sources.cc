@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "run/open_file.h"
+
 namespace qvx {
 
 namespace {
@@ -158,13 +160,7 @@ WalkResult WalkDirectory(int fd, std::string path, Walk* walk, int* error) {
 
 bool OpenFileList(RunContext* ctx) {
   const char* path = ctx->SourceSpec.c_str();
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  struct stat status;
-  if (fd >= 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    fd = -1;
-    errno = EISDIR;
-  }
+  int fd = OpenForReading(path);
   if (fd < 0) {
     PrintErr(ctx, "  Cannot open the specified file: %s\n  %s\n\n", path,
              std::strerror(errno));

@@ -18,6 +18,7 @@
 #include "recognise/function.h"
 #include "report/totals.h"
 #include "run/driver.h"
+#include "run/open_file.h"
 #include "run/options.h"
 #include "work/work_file.h"
 
@@ -36,24 +37,6 @@ constexpr long kUnset = LONG_MIN;
 // the memory held grows with the workers only.
 constexpr long kHeldBytesPerWorker = 4L << 20;
 
-}  // namespace
-
-int OpenInputFile(const char* name) {
-  int fd = ::open(name, O_RDONLY);
-  if (fd < 0) {
-    return -1;
-  }
-  struct stat status;
-  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return -1;
-  }
-  return fd;
-}
-
-namespace {
-
 void ReportOpenError(const std::string& name, int error, RunContext* ctx) {
   PrintErr(ctx, "\n  Problem opening input file: %s\n  %s\n\n", name.c_str(),
            std::strerror(error));
@@ -62,7 +45,7 @@ void ReportOpenError(const std::string& name, int error, RunContext* ctx) {
 // Opens, analyses and closes one file in the serial way.
 void AnalyseInOrder(const FileTask& task, RunContext* ctx) {
   ctx->FileCount = task.file_count;
-  int fd = OpenInputFile(task.name.c_str());
+  int fd = OpenForReading(task.name.c_str());
   if (fd < 0) {
     ReportOpenError(task.name, errno, ctx);
     return;
@@ -117,7 +100,7 @@ FileResult AnalyseApart(const FileTask& task, const RunContext& settings) {
       !S_ISDIR(before.st_mode)) {
     return result;
   }
-  int fd = OpenInputFile(task.name.c_str());
+  int fd = OpenForReading(task.name.c_str());
   if (fd < 0) {
     result.kind = FileResult::kOpenFailed;
     result.error = errno;

@@ -14,10 +14,6 @@ struct FileTask {
   long file_count;
 };
 
-/// Opens an input file for reading. A directory counts as a file that
-/// cannot be opened. Returns -1 with errno set on failure.
-int OpenInputFile(const char* name);
-
 /// The number of workers for the file loop: QVXJOBS when it is a positive
 /// number, else the processors this process may run on.
 int WorkerCount(const RunContext* ctx);

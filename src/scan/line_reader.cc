@@ -1,5 +1,6 @@
 #include "scan/line_reader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,12 @@ LineReader::LineReader(int fd, size_t block_size)
     : fd_(fd),
       buffer_(new char[block_size + 2 * kPieceSize + 2 * kSlack + 2]),
       capacity_(block_size + 2 * kPieceSize + 2 * kSlack + 2) {
+}
+
+size_t LineReader::BlockSizeForFile(int fd) {
+  struct stat status;
+  bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  return BlockSizeFor(regular ? static_cast<long>(status.st_size) : 0);
 }
 
 size_t LineReader::BlockSizeFor(long file_size) {

@@ -23,6 +23,9 @@ class LineReader {
   static constexpr size_t kLargeBlock = 1 << 18;
   /// A block size for a file of `file_size` bytes (0 when unknown).
   static size_t BlockSizeFor(long file_size);
+  /// A block size for the open file `fd`: by its size when it is a
+  /// regular file, else the large block.
+  static size_t BlockSizeForFile(int fd);
 
   /// The next piece, or false at the end of the file or at a read error.
   /// The view stays valid until the next call, and the byte after it is NUL.

@@ -53,14 +53,8 @@ void TemplateTrace(const LineRecord& rec, RunContext* ctx) {
   if (!ctx->TemplatePending || !ctx->TemplateMode || !ctx->FunctionMode) {
     return;
   }
-  const char* start = Ltrim(rec.text);
-  long skipped = start - rec.text;
-  long shown = rec.scan_length - skipped;
-  if (shown < 0) {
-    shown = 0;
-  }
-  std::string line(start, static_cast<size_t>(shown));
-  Print(ctx, "  %-59s Line %7ld\n", line.c_str(), ctx->PhysicalLines);
+  Print(ctx, "  %-59s Line %7ld\n", TemplateLineText(rec.text).c_str(),
+        ctx->PhysicalLines);
 }
 
 void LineLengthNotice(const LineRecord& rec, RunContext* ctx) {
@@ -71,27 +65,6 @@ void LineLengthNotice(const LineRecord& rec, RunContext* ctx) {
       PutText(ctx, "\n");
     }
   }
-}
-
-// Counts the blanks (0x20) of text[0, n), eight bytes at a time.
-long CountSpaces(const char* text, long n) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  long spaces = 0;
-  long i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text + i, 8);
-    // A byte of x is zero exactly where the text holds a blank; the top
-    // bit of each byte of `zero` is set exactly there.
-    uint64_t x = word ^ (0x20 * kOnes);
-    uint64_t zero = ~(((x & ~kHigh) + ~kHigh) | x | ~kHigh);
-    spaces += static_cast<long>(((zero >> 7) * kOnes) >> 56);
-  }
-  for (; i < n; ++i) {
-    spaces += text[i] == ' ';
-  }
-  return spaces;
 }
 
 // The last character of the scanned range that is not white space, comment

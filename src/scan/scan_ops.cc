@@ -1,8 +1,31 @@
 #include "scan/scan_ops.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "scan/line_scanner.h"
 
 namespace qvx {
+
+long CountSpaces(const char* text, long n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  long spaces = 0;
+  long i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    // A byte of x is zero exactly where the text holds a blank; the top
+    // bit of each byte of `zero` is set exactly there.
+    uint64_t x = word ^ (0x20 * kOnes);
+    uint64_t zero = ~(((x & ~kHigh) + ~kHigh) | x | ~kHigh);
+    spaces += static_cast<long>(((zero >> 7) * kOnes) >> 56);
+  }
+  for (; i < n; ++i) {
+    spaces += text[i] == ' ';
+  }
+  return spaces;
+}
 
 long SkipComment(const char* text, long from) {
   for (long q = from;; ++q) {
@@ -92,6 +115,15 @@ int SingleChar(const char* text, char c) {
   }
   char end = text[q];
   return end == '\0' || end == '\n' || end == '\r' ? 1 : 0;
+}
+
+std::string TemplateLineText(const char* text) {
+  const char* start = Ltrim(text);
+  size_t length = std::strlen(start);
+  if (length > 0 && start[length - 1] == '\n') {
+    --length;
+  }
+  return std::string(start, length);
 }
 
 const char* Ltrim(const char* text) {

@@ -4,6 +4,8 @@
 // Every text is NUL-terminated; nothing reads before its start or past the
 // NUL.
 
+#include <string>
+
 namespace qvx {
 
 inline bool IsBlank(char c) {
@@ -13,6 +15,13 @@ inline bool IsVisible(char c) {
   return static_cast<unsigned char>(c) >= 0x21 &&
          static_cast<unsigned char>(c) <= 0x7e;
 }
+
+/// The text from its first character that is not a blank or a tab, without
+/// its line end: how the template and class lines of -t show a line.
+std::string TemplateLineText(const char* text);
+
+/// The blanks (0x20) of text[0, n), counted eight bytes at a time.
+long CountSpaces(const char* text, long n);
 
 /// The first character after index p of `text` that is neither a blank nor
 /// in a comment; '\n' when the line or the text ends first. p may be -1.

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "run/open_file.h"
 #include "work/work_report.h"
 
 namespace qvx {
@@ -150,13 +151,7 @@ long CopyFile(const char* destination, const char* source, RunContext* ctx) {
   if (destination == nullptr || source == nullptr) {
     return -1;
   }
-  int in = ::open(source, O_RDONLY);
-  struct stat status;
-  if (in >= 0 && fstat(in, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(in);
-    in = -1;
-    errno = EISDIR;
-  }
+  int in = OpenForReading(source);
   if (in < 0) {
     PrintErr(ctx, "  Error: Failed to open the file %s\n  %s", source,
              std::strerror(errno));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "run/open_file.h"
 #include "run/options.h"
 
 namespace qvx {
@@ -215,13 +216,7 @@ bool AllZero(const FileData& d) {
 
 bool LoadWorkFile(const char* path, long* time, Llist<FileData>* list,
                   RunContext* ctx) {
-  int fd = ::open(path, O_RDONLY);
-  struct stat status;
-  if (fd >= 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    fd = -1;
-    errno = EISDIR;
-  }
+  int fd = OpenForReading(path);
   if (fd < 0) {
     PrintErr(ctx, "  Error: %s, %s", path, std::strerror(errno));
     return false;

@@ -59,8 +59,11 @@ void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
   if (ctx->CodeLines == 0) {
     ctx->CarriedLinkageRead = 1;  // the line before is an earlier file's
   }
-  if ((ctx->BraceDepth == 0 && std::strstr(prev, "__cplusplus") != nullptr) ||
-      HasExternC(rec->text) || HasExternC(prev)) {
+  if (rec->has_extern_c < 0) {
+    rec->prev_has_cplusplus = std::strstr(prev, "__cplusplus") != nullptr;
+    rec->has_extern_c = HasExternC(rec->text) || HasExternC(prev);
+  }
+  if ((ctx->BraceDepth == 0 && rec->prev_has_cplusplus) || rec->has_extern_c) {
     ctx->BraceDepth = 0;  // a linkage block does not nest
     return;
   }

@@ -16,6 +16,11 @@ struct LineRecord {
   int non_effective = 0;      // the line is a lone brace or parenthesis
   int has_block_comment = 0;  // begins inside, opens or closes /* */
   char last_visible = ' ';    // last character that is not white space
+  // What the linkage test of '{' reads is the same for every brace of the
+  // line (the line before changes only at its end): tested once, on the
+  // first brace. -1 while untested.
+  int prev_has_cplusplus = -1;  // the line before holds __cplusplus
+  int has_extern_c = -1;        // this line or the line before: extern "C"
 };
 
 /// The keyword and operator step for the code character at *i; may move *i

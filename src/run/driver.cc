@@ -19,6 +19,7 @@
 #include "run/open_file.h"
 #include "run/options.h"
 #include "run/parallel_loop.h"
+#include "scan/line_classes.h"
 #include "scan/line_reader.h"
 #include "scan/line_scanner.h"
 #include "work/work_file.h"
@@ -234,9 +235,13 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx) {
   WhichFile(name, ctx);
   LineReader reader(fd, LineReader::BlockSizeForFile(fd));
   std::string_view piece;
-  while (reader.Next(&piece)) {
-    ++ctx->PhysicalLines;
-    ParseLine(piece, ctx->PhysicalLines, ctx);
+  if (LineClassesSuffice(*ctx)) {
+    CountLines(&reader, ctx);
+  } else {
+    while (reader.Next(&piece)) {
+      ++ctx->PhysicalLines;
+      ParseLine(piece, ctx->PhysicalLines, ctx);
+    }
   }
   ReportReadError(reader, name, ctx);
   CloseOutFile(name, ctx);

@@ -15,7 +15,8 @@ constexpr size_t kSlack = 2;
 
 LineReader::LineReader(int fd, size_t block_size)
     : fd_(fd),
-      buffer_(new char[block_size + 2 * kPieceSize + 2 * kSlack + 2]),
+      buffer_(
+          new char[block_size + 2 * kPieceSize + 2 * kSlack + 2 + kOverRead]),
       capacity_(block_size + 2 * kPieceSize + 2 * kSlack + 2) {
 }
 
@@ -55,6 +56,17 @@ void LineReader::Fill() {
     raw_end_ += static_cast<size_t>(n);
   }
   Convert();
+  // What a scanner reads past a piece is defined, and no NUL is searched
+  // for in a piece before the first one of the block.
+  std::memset(base + raw_end_, 0, kOverRead);
+  FindNul();
+}
+
+void LineReader::FindNul() {
+  char* base = buffer_.get();
+  const void* nul = std::memchr(base + begin_, '\0', ready_end_ - begin_);
+  next_nul_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - base)
+                  : ready_end_;
 }
 
 // Folds CR LF pairs in [ready_end_, raw_end_). A CR that is the last byte
@@ -67,12 +79,16 @@ void LineReader::Convert() {
   while (r < end) {
     char* cr = static_cast<char*>(std::memchr(r, '\r', end - r));
     if (cr == nullptr) {
-      std::memmove(w, r, end - r);
+      if (w != r) {
+        std::memmove(w, r, end - r);
+      }
       w += end - r;
       r = end;
       break;
     }
-    std::memmove(w, r, cr - r);
+    if (w != r) {
+      std::memmove(w, r, cr - r);
+    }
     w += cr - r;
     r = cr;
     if (r + 1 < end) {
@@ -89,8 +105,20 @@ void LineReader::Convert() {
   }
   ready_end_ = static_cast<size_t>(w - base);
   size_t held = static_cast<size_t>(end - r);
-  std::memmove(w, r, held);
+  if (w != r) {
+    std::memmove(w, r, held);
+  }
   raw_end_ = ready_end_ + held;
+}
+
+std::string_view LineReader::Ready() {
+  char* base = buffer_.get();
+  if (saved_) {
+    base[saved_at_] = saved_byte_;
+    saved_ = false;
+  }
+  size_t end = next_nul_ > begin_ ? next_nul_ : begin_;
+  return std::string_view(base + begin_, end - begin_);
 }
 
 bool LineReader::Next(std::string_view* piece) {
@@ -127,15 +155,18 @@ bool LineReader::Next(std::string_view* piece) {
           start, static_cast<size_t>(static_cast<const char*>(nul) - start));
       return true;
     }
+    size_t piece_begin = begin_;
     begin_ += length;
+    if (next_nul_ >= begin_) {
+      *piece = std::string_view(start, length);
+    } else {
+      *piece = std::string_view(start, next_nul_ - piece_begin);
+      FindNul();
+    }
     saved_at_ = begin_;
     saved_byte_ = base[begin_];
     saved_ = true;
     base[begin_] = '\0';
-    const void* nul = std::memchr(start, '\0', length);
-    *piece = std::string_view(
-        start, nul ? static_cast<size_t>(static_cast<const char*>(nul) - start)
-                   : length);
     return true;
   }
 }

@@ -28,8 +28,16 @@ class LineReader {
   static size_t BlockSizeForFile(int fd);
 
   /// The next piece, or false at the end of the file or at a read error.
-  /// The view stays valid until the next call, and the byte after it is NUL.
+  /// The view stays valid until the next call, and the byte after it is NUL;
+  /// the 64 bytes after it can be read.
   bool Next(std::string_view* piece);
+
+  /// The bytes read and not yet handed out, up to the next NUL: whole lines
+  /// that a caller may take itself (with Skip) before asking for the next
+  /// piece. The 64 bytes after the view can be read.
+  std::string_view Ready();
+  /// Passes over `bytes` bytes of Ready(), which must end with a LF.
+  void Skip(size_t bytes) { begin_ += bytes; }
 
   /// The errno of a read error, or 0.
   int Error() const { return error_; }
@@ -37,6 +45,10 @@ class LineReader {
  private:
   void Fill();
   void Convert();
+  void FindNul();
+
+  // Bytes behind the data that a scanner may read (zeroed).
+  static constexpr size_t kOverRead = 64;
 
   int fd_;
   std::unique_ptr<char[]> buffer_;  // not zero-filled: it is read into
@@ -46,6 +58,7 @@ class LineReader {
   size_t raw_end_ = 0;    // end of the bytes read (a held-back CR at most)
   bool eof_ = false;
   int error_ = 0;
+  size_t next_nul_ = 0;  // the first NUL at or after begin_, or ready_end_
   size_t saved_at_ = 0;  // where the terminating NUL of the last piece went
   char saved_byte_ = 0;
   bool saved_ = false;

@@ -13,15 +13,6 @@ namespace qvx {
 
 namespace {
 
-// An even run of backslashes before position i: the quote at i is real.
-bool Unescaped(const char* text, long i) {
-  long count = 0;
-  for (long j = i - 1; j >= 0 && text[j] == '\\'; --j) {
-    ++count;
-  }
-  return count % 2 == 0;
-}
-
 // The -d and -C traces, printed before the line's counters move.
 void LineTraces(const LineRecord& rec, RunContext* ctx) {
   if (ctx->DeterministicMode) {
@@ -65,18 +56,6 @@ void LineLengthNotice(const LineRecord& rec, RunContext* ctx) {
       PutText(ctx, "\n");
     }
   }
-}
-
-// The last character of the scanned range that is not white space, comment
-// characters included; a blank when there is none.
-char LastVisible(const char* text, long n) {
-  for (long i = n - 1; i >= 0; --i) {
-    char c = text[i];
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-      return c;
-    }
-  }
-  return ' ';
 }
 
 // How a character of code is handled once the line's leading part is

@@ -16,6 +16,29 @@ inline bool IsVisible(char c) {
          static_cast<unsigned char>(c) <= 0x7e;
 }
 
+/// An even run of backslashes stands before position i: a quote at i is
+/// real.
+inline bool Unescaped(const char* text, long i) {
+  long count = 0;
+  for (long j = i - 1; j >= 0 && text[j] == '\\'; --j) {
+    ++count;
+  }
+  return count % 2 == 0;
+}
+
+/// The last character of text[0, n) that is not white space, comment
+/// characters included; a blank when there is none. A backslash there
+/// continues the line.
+inline char LastVisible(const char* text, long n) {
+  for (long i = n - 1; i >= 0; --i) {
+    char c = text[i];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+      return c;
+    }
+  }
+  return ' ';
+}
+
 /// The text from its first character that is not a blank or a tab, without
 /// its line end: how the template and class lines of -t show a line.
 std::string TemplateLineText(const char* text);

@@ -1,0 +1,109 @@
+#include "scan/line_classes.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan/line_reader.h"
+#include "scan/line_scanner.h"
+
+namespace qvx {
+namespace {
+
+// The line classes of `bytes` read with the given block size, by the full
+// scanner (full) or by the line-class counter.
+struct Classes {
+  long physical, code, comments, blanks, braces, parens, chars;
+  int block, line_comment, str, chr;
+  bool operator==(const Classes&) const = default;
+};
+
+Classes Analyse(const std::string& bytes, size_t block, bool full) {
+  char path[] = "/tmp/qvx_classes_XXXXXX";
+  int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, bytes.data(), bytes.size()),
+            static_cast<ssize_t>(bytes.size()));
+  lseek(fd, 0, SEEK_SET);
+  RunContext ctx;
+  LineReader reader(fd, block);
+  if (full) {
+    std::string_view piece;
+    while (reader.Next(&piece)) {
+      ++ctx.PhysicalLines;
+      ParseLine(piece, ctx.PhysicalLines, &ctx);
+    }
+  } else {
+    CountLines(&reader, &ctx);
+  }
+  close(fd);
+  unlink(path);
+  return {ctx.PhysicalLines,  ctx.CodeLines,      ctx.CommentLines,
+          ctx.BlankLines,     ctx.BraceOnlyLines, ctx.ParenOnlyLines,
+          ctx.CharCount,      ctx.InBlockComment, ctx.InLineComment,
+          ctx.InString,       ctx.InCharLiteral};
+}
+
+void ExpectSameClasses(const std::string& bytes, const std::string& name) {
+  for (size_t block : {size_t{5}, size_t{64}, size_t{700}, size_t{1} << 18}) {
+    Classes full = Analyse(bytes, block, true);
+    Classes counted = Analyse(bytes, block, false);
+    EXPECT_TRUE(full == counted)
+        << name << " (block " << block << "): lines " << full.physical << "/"
+        << counted.physical << " code " << full.code << "/" << counted.code
+        << " comments " << full.comments << "/" << counted.comments
+        << " blanks " << full.blanks << "/" << counted.blanks << " braces "
+        << full.braces << "/" << counted.braces << " parens " << full.parens
+        << "/" << counted.parens << " chars " << full.chars << "/"
+        << counted.chars;
+  }
+}
+
+TEST(CountLinesTest, CountsWhatTheFullScannerCounts) {
+  const std::string long_code(600, 'x');
+  const std::string cases[] = {
+      "",
+      "\n\n  \t\n",
+      "int x;\n{\n}\n(\n )\n  {  \n",
+      "{\r{\n}\r}\n(\rx\n",  // a CR ends the lone part, more text follows
+      "/* a\n * b\n\n */ x;\n/*/ y;\n*/\n",
+      "x; /* a */ /* b */ // c\n/\n/x\n//\\\ncontinued\n",
+      "s = \"/* no\"; c = '\"'; d = '\\'';\n\"open\\\nstill\" /* c */\n",
+      "\"\\\\\" /* c */\n'\\\\' // c\n",
+      "a\0b /* hidden */\n/* c \0 */ x\n",
+      long_code + "/* c */\n" + long_code + "\n",
+      std::string(510, ' ') + "{\n" + std::string(509, ' ') + "}\n",
+      "/*" + std::string(700, '*') + "/ x\n",
+      "no line end /* c */",
+      "\f\x80\xff\n\x7f{\n",
+      "*/*x*/ /**/\n",
+  };
+  for (const std::string& bytes : cases) {
+    ExpectSameClasses(bytes, "case \"" + bytes.substr(0, 40) + "\"");
+  }
+}
+
+TEST(CountLinesTest, RandomTextsCountAsTheFullScannerCounts) {
+  const std::vector<std::string> tokens = {
+      "/*", "*/", "//", "/", "*",  "\"", "'", "\\", "\n", "\n",   "\r\n",
+      "\r", " ",  "\t", "{", "}",  "(",  ")", "x",  "if", "int ", std::string(1, '\0'),
+      "\f", "\x80", ";", "  ", "\n\n", "\\\n", std::string(120, 'y')};
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes;
+    size_t count = random() % 300;
+    for (size_t k = 0; k < count; ++k) {
+      bytes += tokens[random() % tokens.size()];
+    }
+    ExpectSameClasses(bytes, "round " + std::to_string(round));
+    if (HasFailure()) {
+      break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qvx

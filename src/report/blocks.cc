@@ -82,32 +82,36 @@ void TerseLine(RunContext* ctx, std::string_view name, long loc, long eloc,
         lines);
 }
 
-void EmitFilename(const char* name, RunContext* ctx) {
+void EmitFilename(const char* name, RunContext* ctx,
+                  const struct stat* status) {
   if (name == nullptr) {
     return;
   }
-  struct stat status;
+  struct stat own;
+  if (status == nullptr || status->st_mode == 0) {
+    status = stat(name, &own) == 0 ? &own : nullptr;
+  }
   if (ctx->TotalsOnly == 0) {
     Print(ctx, ctx->CommentDocMode ? "\n\n  File: %s\n" : "  File: %s\n", name);
-    if (stat(name, &status) != 0) {
+    if (status == nullptr) {
       ctx->CarriedStateRead = 1;  // FileSize and FileTime stay as they were
       return;
     }
-    Print(ctx, "  Date: %s", CtimeText(status.st_mtime).c_str());
+    Print(ctx, "  Date: %s", CtimeText(status->st_mtime).c_str());
     char size_text[64];
     std::snprintf(size_text, sizeof size_text, "File Size: %ld Bytes",
-                  static_cast<long>(status.st_size));
+                  static_cast<long>(status->st_size));
     Print(ctx, "%42s\n", size_text);
   } else {
     Print(ctx, std::strlen(name) <= 46 ? "  %-47s" : "  %s", name);
-    if (stat(name, &status) != 0) {
+    if (status == nullptr) {
       ctx->CarriedStateRead = 1;
       return;
     }
-    Print(ctx, " %s\n", CtimeText(status.st_mtime).c_str());
+    Print(ctx, " %s\n", CtimeText(status->st_mtime).c_str());
   }
-  ctx->FileSize = static_cast<long>(status.st_size);
-  ctx->FileTime = static_cast<long>(status.st_mtime);
+  ctx->FileSize = static_cast<long>(status->st_size);
+  ctx->FileTime = static_cast<long>(status->st_mtime);
 }
 
 void ShowFMHeader(RunContext* ctx) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -31,7 +33,9 @@ void TerseLine(RunContext* ctx, std::string_view name, long loc, long eloc,
                long comments, long blanks, long lines);
 
 /// The per-file heading with date and size; stores FileSize and FileTime.
-void EmitFilename(const char* name, RunContext* ctx);
+/// Takes them from `status` when given, else from the named file.
+void EmitFilename(const char* name, RunContext* ctx,
+                  const struct stat* status = nullptr);
 
 /// The section headings of a file's detail output.
 void ShowFMHeader(RunContext* ctx);

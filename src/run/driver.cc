@@ -224,16 +224,27 @@ void WhichFile(const char* name, RunContext* ctx) {
   }
 }
 
-void AnalyseFile(int fd, const char* name, RunContext* ctx) {
+void AnalyseFile(int fd, const char* name, RunContext* ctx,
+                 const struct stat* status) {
+  struct stat own;
+  if (status == nullptr) {
+    if (fstat(fd, &own) != 0) {
+      own.st_mode = 0;
+    }
+    status = &own;
+  }
   if (!ctx->TerseOutput) {
-    EmitFilename(name, ctx);
+    EmitFilename(name, ctx, status);
     if (ctx->FunctionMode || ctx->ListFunctionMode || ctx->MacroMode ||
         ctx->IdentifyClasses || ctx->DeterministicMode) {
       ShowFMHeader(ctx);
     }
   }
   WhichFile(name, ctx);
-  LineReader reader(fd, LineReader::BlockSizeForFile(fd));
+  LineReader reader(
+      fd, LineReader::BlockSizeFor(S_ISREG(status->st_mode)
+                                       ? static_cast<long>(status->st_size)
+                                       : 0));
   std::string_view piece;
   if (LineClassesSuffice(*ctx)) {
     CountLines(&reader, ctx);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include "run/run_context.h"
 #include "scan/line_reader.h"
 
@@ -16,7 +18,9 @@ void ReportReadError(const LineReader& reader, const char* name,
                      RunContext* ctx);
 
 /// Analyses and reports one open file in report mode, then adds it to the
-/// run totals and resets the per-file state.
-void AnalyseFile(int fd, const char* name, RunContext* ctx);
+/// run totals and resets the per-file state. `status` is the open file's
+/// status when the caller has it (its type is 0 when it is unknown).
+void AnalyseFile(int fd, const char* name, RunContext* ctx,
+                 const struct stat* status = nullptr);
 
 }  // namespace qvx

@@ -45,12 +45,13 @@ void ReportOpenError(const std::string& name, int error, RunContext* ctx) {
 // Opens, analyses and closes one file in the serial way.
 void AnalyseInOrder(const FileTask& task, RunContext* ctx) {
   ctx->FileCount = task.file_count;
-  int fd = OpenForReading(task.name.c_str());
+  struct stat status;
+  int fd = OpenForReading(task.name.c_str(), &status);
   if (fd < 0) {
     ReportOpenError(task.name, errno, ctx);
     return;
   }
-  AnalyseFile(fd, task.name.c_str(), ctx);
+  AnalyseFile(fd, task.name.c_str(), ctx, &status);
   ::close(fd);
 }
 
@@ -91,29 +92,29 @@ struct FileResult {
   std::unique_ptr<RunContext> part;
 };
 
-FileResult AnalyseApart(const FileTask& task, const RunContext& settings) {
+// `before` is the named file's status, or null when it could not be had.
+FileResult AnalyseApart(const FileTask& task, const RunContext& settings,
+                        const struct stat* before) {
   FileResult result;
   // Pipes and other special files are left to the ordered pass before they
   // are opened: opening and closing a FIFO here would spend its writer.
-  struct stat before;
-  if (stat(task.name.c_str(), &before) == 0 && !S_ISREG(before.st_mode) &&
-      !S_ISDIR(before.st_mode)) {
+  if (before != nullptr && !S_ISREG(before->st_mode) &&
+      !S_ISDIR(before->st_mode)) {
     return result;
   }
-  int fd = OpenForReading(task.name.c_str());
+  struct stat status;
+  int fd = OpenForReading(task.name.c_str(), &status);
   if (fd < 0) {
     result.kind = FileResult::kOpenFailed;
     result.error = errno;
     return result;
   }
-  struct stat status;
   long limit = settings.NoticeMode || settings.DeterministicMode ||
                        settings.CommentDocMode
                    ? kMaxApartSizeVerbose
                    : kMaxApartSize;
   // Pipes and other special files are read once, in order.
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size > limit) {
+  if (!S_ISREG(status.st_mode) || status.st_size > limit) {
     ::close(fd);
     return result;
   }
@@ -127,7 +128,7 @@ FileResult AnalyseApart(const FileTask& task, const RunContext& settings) {
   if (part->WorkFileMode) {
     part->WorkFile = open_memstream(&work_buffer, &work_size);
   }
-  AnalyseFile(fd, task.name.c_str(), part.get());
+  AnalyseFile(fd, task.name.c_str(), part.get(), &status);
   ::close(fd);
   if (part->WorkFile != nullptr) {
     std::fclose(part->WorkFile);
@@ -262,8 +263,8 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
       // reservation is set right when it is done. The file next in turn
       // always goes ahead.
       struct stat status;
-      long predicted = stat(tasks[index].name.c_str(), &status) == 0 &&
-                               S_ISREG(status.st_mode)
+      bool known = stat(tasks[index].name.c_str(), &status) == 0;
+      long predicted = known && S_ISREG(status.st_mode)
                            ? static_cast<long>(status.st_size) * growth
                            : 0;
       size_t seen = emitted.load(std::memory_order_acquire);
@@ -277,7 +278,8 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
         seen = emitted.load(std::memory_order_acquire);
       }
       held.fetch_add(predicted, std::memory_order_acq_rel);
-      slots[index].result = AnalyseApart(tasks[index], settings);
+      slots[index].result =
+          AnalyseApart(tasks[index], settings, known ? &status : nullptr);
       long size = static_cast<long>(slots[index].result.out.size() +
                                     slots[index].result.work.size());
       slots[index].size = size;

@@ -1,5 +1,6 @@
 #include "scan/line_classes.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -28,7 +29,7 @@ struct LineClasses {
   bool blank;
   bool code = false;
   long comments = 0;
-  char lone = 0;    // the lone brace or parenthesis the line may be
+  char lone = 0;       // the lone brace or parenthesis the line may be
   long lone_seen = 0;  // how often it was met in code
 };
 
@@ -92,9 +93,9 @@ inline long FindFirst(const char* text, long from, long n, char a, char b,
   const __m128i vc = _mm_set1_epi8(c);
   for (long i = from; i < n; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    __m128i hit = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
-        _mm_cmpeq_epi8(v, vc));
+    __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                     _mm_cmpeq_epi8(v, vc));
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
     if (mask != 0) {
       long at = i + __builtin_ctz(mask);
@@ -133,15 +134,16 @@ inline long SkipRun(const char* text, long i, long n, const ClassState& s) {
 }
 
 #if defined(__SSE2__)
-// Takes the whole lines at the start of `ready` that are shorter than a
-// piece. Those whose classes follow from a glance are counted here: in
-// code, a line without quotes or '/' (blank, or code unless its first
-// visible character is a brace or a parenthesis, which may make it a lone
-// one); inside a block comment, a line without "*/". The others go to
-// CountLine. Returns the bytes taken.
-size_t CountWholeLines(std::string_view ready, RunContext* ctx) {
-  const char* const base = ready.data();
-  const long end = static_cast<long>(ready.size());
+// What matters of 64 bytes of a block, a bit for each byte.
+struct ChunkMasks {
+  uint64_t ends;     // '\n'
+  uint64_t stops;    // what may change a line in code: the quotes and '/'
+  uint64_t closers;  // the '*' of a "*/"
+  uint64_t visible;  // 0x21 to 0x7e
+};
+
+// Reads p[0, 65).
+inline ChunkMasks MasksAt(const char* p) {
   const __m128i nl = _mm_set1_epi8('\n');
   const __m128i dquote = _mm_set1_epi8('"');
   const __m128i squote = _mm_set1_epi8('\'');
@@ -150,75 +152,138 @@ size_t CountWholeLines(std::string_view ready, RunContext* ctx) {
   // Visible characters, 0x21 to 0x7e, become -128 to -35.
   const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 0x21));
   const __m128i limit = _mm_set1_epi8(static_cast<char>(0x80 + 0x5e - 0x100));
-  long pos = 0;
+  ChunkMasks m{0, 0, 0, 0};
+  for (int k = 0; k < 4; ++k) {
+    const int at = 16 * k;
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+    auto bits = [](__m128i x) {
+      return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x)));
+    };
+    m.ends |= bits(_mm_cmpeq_epi8(v, nl)) << at;
+    m.stops |= bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dquote),
+                                              _mm_cmpeq_epi8(v, squote)),
+                                 _mm_cmpeq_epi8(v, slash)))
+               << at;
+    m.closers |=
+        bits(_mm_and_si128(_mm_cmpeq_epi8(v, star), _mm_cmpeq_epi8(w, slash)))
+        << at;
+    m.visible |= bits(_mm_cmplt_epi8(_mm_add_epi8(v, shift), limit)) << at;
+  }
+  return m;
+}
+
+// Takes the whole lines at the start of `ready` that are shorter than a
+// piece. Those whose classes follow from the masks are counted here: in
+// code, a line without quotes or '/' (blank, or code, and non-effective
+// when it is a lone brace or parenthesis); inside a block comment, a line
+// without "*/". The others go to CountLine. Returns the bytes taken.
+size_t CountWholeLines(std::string_view ready, RunContext* ctx) {
+  const char* const base = ready.data();
+  const long end = static_cast<long>(ready.size());
   long code = 0, blanks = 0, chars = 0;
-  while (pos < end) {
-    const bool in_block = ctx->InBlockComment != 0;
-    const bool in_code = !in_block && !ctx->InString && !ctx->InCharLiteral &&
-                         !ctx->InLineComment;
-    long first_visible = -1;
-    long eol = -1;
-    bool plain = in_code || in_block;
-    for (long p = pos; p < end && p - pos < 512; p += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p));
-      unsigned ends =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl)));
-      if (plain) {
-        unsigned below = ends != 0 ? (ends & -ends) - 1 : 0xffffu;
-        unsigned stops;
-        if (in_block) {
-          __m128i next =
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p + 1));
-          stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-              _mm_cmpeq_epi8(v, star), _mm_cmpeq_epi8(next, slash))));
-        } else {
-          stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-              _mm_or_si128(_mm_cmpeq_epi8(v, dquote),
-                           _mm_cmpeq_epi8(v, squote)),
-              _mm_cmpeq_epi8(v, slash))));
-          if (first_visible < 0) {
-            unsigned visible = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_cmplt_epi8(_mm_add_epi8(v, shift), limit)));
-            visible &= below;
-            if (visible != 0) {
-              first_visible = p + __builtin_ctz(visible);
-            }
-          }
-        }
-        if ((stops & below) != 0) {
-          plain = false;
-        }
+  long lines = ctx->PhysicalLines;
+  // The state at the start of the line: code, inside a block comment, or
+  // anything else (which CountLine takes); it changes only in CountLine.
+  enum { kCode, kBlock, kOther } state;
+  auto state_of = [](const RunContext& c) {
+    return c.InBlockComment                                   ? kBlock
+           : c.InString || c.InCharLiteral || c.InLineComment ? kOther
+                                                              : kCode;
+  };
+  state = state_of(*ctx);
+  long pos = 0;    // start of the current line
+  long chunk = 0;  // start of the 64 bytes the masks describe
+  // What the current line holds in the chunks before this one.
+  bool stopped = false, closed = false;
+  long first_visible = -1;
+  ChunkMasks m = MasksAt(base);
+  while (chunk < end) {
+    const int from = pos > chunk ? static_cast<int>(pos - chunk) : 0;
+    const uint64_t rest = ~uint64_t{0} << from;
+    const uint64_t after = m.ends & rest;
+    if (after == 0) {
+      // The line goes on into the next chunk.
+      stopped |= (m.stops & rest) != 0;
+      closed |= (m.closers & rest) != 0;
+      if (first_visible < 0 && (m.visible & rest) != 0) {
+        first_visible = chunk + __builtin_ctzll(m.visible & rest);
       }
-      if (ends != 0) {
-        eol = p + __builtin_ctz(ends);
+      chunk += 64;
+      if (chunk >= end || chunk - pos >= 511) {
         break;
       }
+      m = MasksAt(base + chunk);
+      continue;
     }
+    const int e = __builtin_ctzll(after);
+    const long eol = chunk + e;
     // A line that is not whole here, or as long as a piece, is left to the
     // reader.
-    if (eol < 0 || eol >= end || eol - pos >= 511) {
+    if (eol >= end || eol - pos >= 511) {
       break;
     }
-    ++ctx->PhysicalLines;
-    if (plain && in_code && first_visible >= 0 && first_visible < eol) {
-      char c = base[first_visible];
-      plain = c != '{' && c != '}' && c != '(' && c != ')';
+    const uint64_t part = rest & ((uint64_t{1} << e) - 1);
+    stopped |= (m.stops & part) != 0;
+    closed |= (m.closers & part) != 0;
+    if (first_visible < 0 && (m.visible & part) != 0) {
+      first_visible = chunk + __builtin_ctzll(m.visible & part);
     }
-    if (!plain) {
-      CountLine(std::string_view(base + pos, static_cast<size_t>(eol - pos + 1)),
-                ctx->PhysicalLines, ctx);
+    bool plain;
+    if (state == kBlock) {
+      plain = !closed;
+    } else if (state == kOther || stopped) {
+      plain = false;
+    } else if (first_visible < 0) {
+      plain = true;
+      ++blanks;
     } else {
-      if (in_code) {
-        if (first_visible < 0 || first_visible >= eol) {
-          ++blanks;
-        } else {
-          ++code;
+      char c = base[first_visible];
+      plain = true;
+      ++code;
+      if (c == '{' || c == '}' || c == '(' || c == ')') {
+        // A lone one, blanks around it, is met once; one that a CR ends
+        // is left to CountLine.
+        long q = pos;
+        while (IsBlank(base[q])) {
+          ++q;
+        }
+        if (q == first_visible) {
+          ++q;
+          while (IsBlank(base[q])) {
+            ++q;
+          }
+          if (q == eol) {
+            ++(c == '{' || c == '}' ? ctx->BraceOnlyLines
+                                    : ctx->ParenOnlyLines);
+          } else if (base[q] == '\r') {
+            plain = false;
+            --code;
+          }
         }
       }
+    }
+    ++lines;
+    if (plain) {
       chars += eol - pos;
+    } else {
+      ctx->PhysicalLines = lines;
+      CountLine(
+          std::string_view(base + pos, static_cast<size_t>(eol - pos + 1)),
+          lines, ctx);
+      state = state_of(*ctx);
     }
     pos = eol + 1;
+    stopped = closed = false;
+    first_visible = -1;
+    if (e == 63) {
+      chunk += 64;
+      if (chunk < end) {
+        m = MasksAt(base + chunk);
+      }
+    }
   }
+  ctx->PhysicalLines = lines;
   ctx->CodeLines += code;
   ctx->BlankLines += blanks;
   ctx->CharCount += chars;
@@ -256,8 +321,7 @@ void CountLine(std::string_view piece, long line, RunContext* ctx) {
     return;
   }
   const long length = static_cast<long>(piece.size());
-  const long n =
-      length > 0 && text[length - 1] == '\n' ? length - 1 : length;
+  const long n = length > 0 && text[length - 1] == '\n' ? length - 1 : length;
   ctx->CharCount += n;
   ClassState s{ctx->InBlockComment != 0, ctx->InLineComment != 0,
                ctx->InString != 0, ctx->InCharLiteral != 0,

@@ -41,10 +41,10 @@ Classes Analyse(const std::string& bytes, size_t block, bool full) {
   }
   close(fd);
   unlink(path);
-  return {ctx.PhysicalLines,  ctx.CodeLines,      ctx.CommentLines,
-          ctx.BlankLines,     ctx.BraceOnlyLines, ctx.ParenOnlyLines,
-          ctx.CharCount,      ctx.InBlockComment, ctx.InLineComment,
-          ctx.InString,       ctx.InCharLiteral};
+  return {ctx.PhysicalLines, ctx.CodeLines,      ctx.CommentLines,
+          ctx.BlankLines,    ctx.BraceOnlyLines, ctx.ParenOnlyLines,
+          ctx.CharCount,     ctx.InBlockComment, ctx.InLineComment,
+          ctx.InString,      ctx.InCharLiteral};
 }
 
 void ExpectSameClasses(const std::string& bytes, const std::string& name) {
@@ -87,10 +87,35 @@ TEST(CountLinesTest, CountsWhatTheFullScannerCounts) {
 }
 
 TEST(CountLinesTest, RandomTextsCountAsTheFullScannerCounts) {
-  const std::vector<std::string> tokens = {
-      "/*", "*/", "//", "/", "*",  "\"", "'", "\\", "\n", "\n",   "\r\n",
-      "\r", " ",  "\t", "{", "}",  "(",  ")", "x",  "if", "int ", std::string(1, '\0'),
-      "\f", "\x80", ";", "  ", "\n\n", "\\\n", std::string(120, 'y')};
+  const std::vector<std::string> tokens = {"/*",
+                                           "*/",
+                                           "//",
+                                           "/",
+                                           "*",
+                                           "\"",
+                                           "'",
+                                           "\\",
+                                           "\n",
+                                           "\n",
+                                           "\r\n",
+                                           "\r",
+                                           " ",
+                                           "\t",
+                                           "{",
+                                           "}",
+                                           "(",
+                                           ")",
+                                           "x",
+                                           "if",
+                                           "int ",
+                                           std::string(1, '\0'),
+                                           "\f",
+                                           "\x80",
+                                           ";",
+                                           "  ",
+                                           "\n\n",
+                                           "\\\n",
+                                           std::string(120, 'y')};
   std::mt19937 random(20261222);
   for (int round = 0; round < 400; ++round) {
     std::string bytes;

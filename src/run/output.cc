@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,58 @@ bool Sink::Flush() {
   }
   buffer_.clear();
   return true;
+}
+
+size_t FormatFixed(double value, int precision, char* out) {
+  // Scaled by at most 10^3, a double's 53 bits stay exact in the 64 bits of
+  // an x87 extended value, so the rounding is decided on the exact value,
+  // ties to even, as printf decides it.
+  if constexpr (std::numeric_limits<long double>::digits >= 64) {
+    static constexpr long kScale[] = {1, 10, 100, 1000};
+    if (precision >= 0 && precision <= 3 && std::isfinite(value) &&
+        std::fabs(value) < 1e15) {
+      const long scale = kScale[precision];
+      long double scaled = std::fabs(static_cast<long double>(value)) * scale;
+      long double whole = std::floor(scaled);
+      long double fraction = scaled - whole;
+      auto units = static_cast<unsigned long>(whole);
+      if (fraction > 0.5L || (fraction == 0.5L && (units & 1) != 0)) {
+        ++units;
+      }
+      char digits[32];
+      char* end = digits + sizeof digits;
+      char* q = end;
+      for (int k = 0; k < precision; ++k) {
+        *--q = static_cast<char>('0' + units % 10);
+        units /= 10;
+      }
+      if (precision > 0) {
+        *--q = '.';
+      }
+      do {
+        *--q = static_cast<char>('0' + units % 10);
+        units /= 10;
+      } while (units != 0);
+      if (std::signbit(value)) {
+        *--q = '-';
+      }
+      size_t length = static_cast<size_t>(end - q);
+      std::memcpy(out, q, length);
+      return length;
+    }
+  }
+  if (precision > 9 || precision < 0) {
+    return 0;
+  }
+  char conversion[8] = "%.0f";
+  conversion[2] = static_cast<char>('0' + precision);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  int written = std::snprintf(out, kFixedSize, conversion, value);
+#pragma GCC diagnostic pop
+  return written < 0 || static_cast<size_t>(written) >= kFixedSize
+             ? 0
+             : static_cast<size_t>(written);
 }
 
 namespace {
@@ -115,7 +169,7 @@ bool FastFormat(Sink& sink, const char* format, va_list args) {
       ++p;
     }
     char conversion = *p++;
-    char digits[96];
+    char digits[kFixedSize];
     const char* text = digits;
     size_t length = 0;
     switch (conversion) {
@@ -165,24 +219,15 @@ bool FastFormat(Sink& sink, const char* format, va_list args) {
         length = 1;
         break;
       case 'f': {
-        if (is_long || width > 60 || precision > 60) {
+        if (is_long || precision > 9) {
           return false;
         }
-        char conversion_text[32];
-        std::snprintf(conversion_text, sizeof conversion_text, "%%%s%zu.%ldf",
-                      left ? "-" : "", width, precision < 0 ? 6L : precision);
-        double value = va_arg(args, double);
-        // The conversion is rebuilt from the checked format's own flags.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        int written =
-            std::snprintf(digits, sizeof digits, conversion_text, value);
-#pragma GCC diagnostic pop
-        if (written < 0 || static_cast<size_t>(written) >= sizeof digits) {
+        length = FormatFixed(va_arg(args, double),
+                             precision < 0 ? 6 : static_cast<int>(precision),
+                             digits);
+        if (length == 0) {
           return false;
         }
-        length = static_cast<size_t>(written);
-        width = 0;  // already padded
         break;
       }
       default:

@@ -59,6 +59,12 @@ class Sink {
   int error_ = 0;
 };
 
+/// Writes `value` as printf's "%.<precision>f" does (precision 0 to 9) into
+/// `out`, which has room for kFixedSize bytes; returns the length, or 0
+/// when it does not fit.
+inline constexpr size_t kFixedSize = 96;
+size_t FormatFixed(double value, int precision, char* out);
+
 /// printf into a sink, with the format checked by the compiler.
 /// vprintf into a sink.
 [[gnu::format(printf, 2, 0)]] void VEmit(Sink& sink, const char* format,

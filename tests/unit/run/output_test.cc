@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace qvx {
 namespace {
@@ -36,6 +40,40 @@ TEST(EmitTest, FormatsAsPrintfDoes) {
   EXPECT_SAME_AS_PRINTF("%05d %+d % d %x %#o %e %g", 42, 5, 6, 255, 8, 1.5,
                         0.25);
   EXPECT_SAME_AS_PRINTF("%*d|%-*d", 6, 1, 4, 2);
+}
+
+// The fixed-point conversion decides its rounding on the exact value, ties
+// to even, as printf does.
+TEST(FormatFixedTest, RoundsAsPrintfDoes) {
+  std::vector<double> values = {0.0,    -0.0,   0.05,    0.15,     0.25,
+                                0.35,   0.5,    1.5,     2.5,      0.125,
+                                0.0625, 99.95,  99.949999, 100.0,  -0.04,
+                                -2.5,   1e14 + 0.5, 123456.7895, 9.995,
+                                1.0 / 3.0, static_cast<float>(100.0 * 7 / 9)};
+  std::mt19937_64 random(7);
+  for (int k = 0; k < 5000; ++k) {
+    values.push_back(static_cast<double>(random() % 2000000) / 1000.0);
+    values.push_back(static_cast<float>(100.0 * static_cast<double>(random() % 5000) /
+                                        static_cast<double>(1 + random() % 5000)));
+    double bits_value;
+    uint64_t bits = random();
+    std::memcpy(&bits_value, &bits, sizeof bits_value);
+    values.push_back(bits_value);
+  }
+  for (double value : values) {
+    for (int precision = 0; precision <= 9; ++precision) {
+      char expected[512];
+      std::snprintf(expected, sizeof expected, "%.*f", precision, value);
+      char out[kFixedSize];
+      size_t length = FormatFixed(value, precision, out);
+      if (length == 0) {
+        EXPECT_GE(std::strlen(expected), kFixedSize) << value;
+        continue;
+      }
+      ASSERT_EQ(std::string(out, length), expected)
+          << "value " << value << " precision " << precision;
+    }
+  }
 }
 
 TEST(EmitTest, LongOutputIsWhole) {

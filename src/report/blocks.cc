@@ -67,11 +67,10 @@ void ShowHeader(RunContext* ctx) {
 
 std::string SumLine(long loc, long eloc, long comments, long blanks,
                     long lines) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, "%s%-7ld%s%-7ld%s%-6ld%s%-6ld%s%7ld\n",
-                "  LoC ", loc, "  eLoC ", eloc, "  Comments ", comments,
-                "  Blanks ", blanks, "  Lines ", lines);
-  return buffer;
+  Sink text;
+  Emit(text, "%s%-7ld%s%-7ld%s%-6ld%s%-6ld%s%7ld\n", "  LoC ", loc, "  eLoC ",
+       eloc, "  Comments ", comments, "  Blanks ", blanks, "  Lines ", lines);
+  return text.Take();
 }
 
 void TerseLine(RunContext* ctx, std::string_view name, long loc, long eloc,

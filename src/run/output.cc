@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <cmath>
-#include <limits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace qvx {
 

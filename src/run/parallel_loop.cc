@@ -229,6 +229,12 @@ void SerialFileLoop(const std::vector<FileTask>& tasks, RunContext* ctx) {
 void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
                       RunContext* ctx) {
   const size_t count = tasks.size();
+  // Workers take the files in batches of consecutive ones, and a batch is
+  // handed over whole: the threads meet once a batch, not once a file. A
+  // batch is small enough that every worker gets several.
+  size_t batch = count / (8 * static_cast<size_t>(workers));
+  batch = batch < 1 ? 1 : (batch > 32 ? 32 : batch);
+  const size_t batches = (count + batch - 1) / batch;
   // Results wait in memory until their turn; the window bounds how many.
   const size_t window = 256 * static_cast<size_t>(workers);
   const long held_limit = kHeldBytesPerWorker * workers;
@@ -240,11 +246,14 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
   struct Slot {
     FileResult result;
     long size = 0;  // bytes of its report, held until it is merged
-    std::atomic<int> ready{0};
   };
   std::unique_ptr<Slot[]> slots(new Slot[count]);
-  std::atomic<size_t> next_task{0};
-  std::atomic<size_t> emitted{0};
+  std::unique_ptr<std::atomic<int>[]> ready(new std::atomic<int>[batches]);
+  for (size_t k = 0; k < batches; ++k) {
+    ready[k].store(0, std::memory_order_relaxed);
+  }
+  std::atomic<size_t> next_batch{0};
+  std::atomic<size_t> emitted{0};  // files merged, a batch at a time
   std::atomic<bool> stop{false};
   std::atomic<long> held{0};
 
@@ -253,39 +262,44 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
       if (stop.load(std::memory_order_acquire)) {
         return;
       }
-      size_t index = next_task.fetch_add(1, std::memory_order_relaxed);
-      if (index >= count) {
+      size_t k = next_batch.fetch_add(1, std::memory_order_relaxed);
+      if (k >= batches) {
         return;
       }
-      // The reports waiting for their turn are bounded in bytes too. A
-      // file reserves what its report may take before it starts (a report
-      // of every line or notice can be a few times its file) and the
-      // reservation is set right when it is done. The file next in turn
-      // always goes ahead.
-      struct stat status;
-      bool known = stat(tasks[index].name.c_str(), &status) == 0;
-      long predicted = known && S_ISREG(status.st_mode)
-                           ? static_cast<long>(status.st_size) * growth
-                           : 0;
-      size_t seen = emitted.load(std::memory_order_acquire);
-      while (index >= seen + window ||
-             (index > seen &&
-              held.load(std::memory_order_acquire) + predicted > held_limit)) {
-        emitted.wait(seen, std::memory_order_acquire);
-        if (stop.load(std::memory_order_acquire)) {
-          return;
+      const size_t first = k * batch;
+      const size_t last = first + batch < count ? first + batch : count;
+      for (size_t index = first; index < last; ++index) {
+        // The reports waiting for their turn are bounded in bytes too. A
+        // file reserves what its report may take before it starts (a
+        // report of every line or notice can be a few times its file) and
+        // the reservation is set right when it is done. The batch next in
+        // turn always goes ahead.
+        struct stat status;
+        bool known = stat(tasks[index].name.c_str(), &status) == 0;
+        long predicted = known && S_ISREG(status.st_mode)
+                             ? static_cast<long>(status.st_size) * growth
+                             : 0;
+        size_t seen = emitted.load(std::memory_order_acquire);
+        while (
+            first >= seen + window ||
+            (first > seen &&
+             held.load(std::memory_order_acquire) + predicted > held_limit)) {
+          emitted.wait(seen, std::memory_order_acquire);
+          if (stop.load(std::memory_order_acquire)) {
+            return;
+          }
+          seen = emitted.load(std::memory_order_acquire);
         }
-        seen = emitted.load(std::memory_order_acquire);
+        held.fetch_add(predicted, std::memory_order_acq_rel);
+        slots[index].result =
+            AnalyseApart(tasks[index], settings, known ? &status : nullptr);
+        long size = static_cast<long>(slots[index].result.out.size() +
+                                      slots[index].result.work.size());
+        slots[index].size = size;
+        held.fetch_add(size - predicted, std::memory_order_acq_rel);
       }
-      held.fetch_add(predicted, std::memory_order_acq_rel);
-      slots[index].result =
-          AnalyseApart(tasks[index], settings, known ? &status : nullptr);
-      long size = static_cast<long>(slots[index].result.out.size() +
-                                    slots[index].result.work.size());
-      slots[index].size = size;
-      held.fetch_add(size - predicted, std::memory_order_acq_rel);
-      slots[index].ready.store(1, std::memory_order_release);
-      slots[index].ready.notify_one();
+      ready[k].store(1, std::memory_order_release);
+      ready[k].notify_one();
     }
   };
   std::vector<std::thread> threads;
@@ -303,21 +317,25 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
     return;
   }
 
-  for (size_t i = 0; i < count && !ctx->Out.Failed(); ++i) {
-    slots[i].ready.wait(0, std::memory_order_acquire);
-    FileResult result = std::move(slots[i].result);
-    const FileTask& task = tasks[i];
-    ctx->FileCount = task.file_count;
-    if (result.kind == FileResult::kOpenFailed) {
-      ReportOpenError(task.name, result.error, ctx);
-    } else if (result.kind == FileResult::kDone &&
-               !result.part->InputReadFailed && Valid(*result.part, *ctx)) {
-      Merge(result, ctx);
-    } else {
-      AnalyseInOrder(task, ctx);
+  for (size_t k = 0; k < batches && !ctx->Out.Failed(); ++k) {
+    ready[k].wait(0, std::memory_order_acquire);
+    const size_t first = k * batch;
+    const size_t last = first + batch < count ? first + batch : count;
+    for (size_t i = first; i < last && !ctx->Out.Failed(); ++i) {
+      FileResult result = std::move(slots[i].result);
+      const FileTask& task = tasks[i];
+      ctx->FileCount = task.file_count;
+      if (result.kind == FileResult::kOpenFailed) {
+        ReportOpenError(task.name, result.error, ctx);
+      } else if (result.kind == FileResult::kDone &&
+                 !result.part->InputReadFailed && Valid(*result.part, *ctx)) {
+        Merge(result, ctx);
+      } else {
+        AnalyseInOrder(task, ctx);
+      }
+      held.fetch_sub(slots[i].size, std::memory_order_acq_rel);
     }
-    held.fetch_sub(slots[i].size, std::memory_order_acq_rel);
-    emitted.store(i + 1, std::memory_order_release);
+    emitted.store(last, std::memory_order_release);
     emitted.notify_all();
   }
   stop.store(true, std::memory_order_release);

@@ -45,16 +45,20 @@ TEST(EmitTest, FormatsAsPrintfDoes) {
 // The fixed-point conversion decides its rounding on the exact value, ties
 // to even, as printf does.
 TEST(FormatFixedTest, RoundsAsPrintfDoes) {
-  std::vector<double> values = {0.0,    -0.0,   0.05,    0.15,     0.25,
-                                0.35,   0.5,    1.5,     2.5,      0.125,
-                                0.0625, 99.95,  99.949999, 100.0,  -0.04,
-                                -2.5,   1e14 + 0.5, 123456.7895, 9.995,
-                                1.0 / 3.0, static_cast<float>(100.0 * 7 / 9)};
+  std::vector<double> values = {
+      0.0,       -0.0,       0.05,
+      0.15,      0.25,       0.35,
+      0.5,       1.5,        2.5,
+      0.125,     0.0625,     99.95,
+      99.949999, 100.0,      -0.04,
+      -2.5,      1e14 + 0.5, 123456.7895,
+      9.995,     1.0 / 3.0,  static_cast<float>(100.0 * 7 / 9)};
   std::mt19937_64 random(7);
   for (int k = 0; k < 5000; ++k) {
     values.push_back(static_cast<double>(random() % 2000000) / 1000.0);
-    values.push_back(static_cast<float>(100.0 * static_cast<double>(random() % 5000) /
-                                        static_cast<double>(1 + random() % 5000)));
+    values.push_back(
+        static_cast<float>(100.0 * static_cast<double>(random() % 5000) /
+                           static_cast<double>(1 + random() % 5000)));
     double bits_value;
     uint64_t bits = random();
     std::memcpy(&bits_value, &bits, sizeof bits_value);

@@ -257,53 +257,57 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
   std::atomic<bool> stop{false};
   std::atomic<long> held{0};
 
-  auto work = [&]() {
-    for (;;) {
-      if (stop.load(std::memory_order_acquire)) {
-        return;
-      }
-      size_t k = next_batch.fetch_add(1, std::memory_order_relaxed);
-      if (k >= batches) {
-        return;
-      }
-      const size_t first = k * batch;
-      const size_t last = first + batch < count ? first + batch : count;
-      for (size_t index = first; index < last; ++index) {
-        // The reports waiting for their turn are bounded in bytes too. A
-        // file reserves what its report may take before it starts (a
-        // report of every line or notice can be a few times its file) and
-        // the reservation is set right when it is done. The batch next in
-        // turn always goes ahead.
-        struct stat status;
-        bool known = stat(tasks[index].name.c_str(), &status) == 0;
-        long predicted = known && S_ISREG(status.st_mode)
-                             ? static_cast<long>(status.st_size) * growth
-                             : 0;
-        size_t seen = emitted.load(std::memory_order_acquire);
-        while (
-            first >= seen + window ||
-            (first > seen &&
-             held.load(std::memory_order_acquire) + predicted > held_limit)) {
-          emitted.wait(seen, std::memory_order_acquire);
-          if (stop.load(std::memory_order_acquire)) {
-            return;
-          }
-          seen = emitted.load(std::memory_order_acquire);
+  // Analyses batch k. A worker waits before a file while the reports
+  // waiting for their turn are too many or too large (a file reserves what
+  // its report may take before it starts, as a report of every line or
+  // notice can be a few times its file, and the reservation is set right
+  // when it is done); the batch next in turn always goes ahead, and the
+  // main thread never waits here, as it is the one that merges. Returns
+  // false when the run stops.
+  auto analyse_batch = [&](size_t k, bool may_wait) {
+    const size_t first = k * batch;
+    const size_t last = first + batch < count ? first + batch : count;
+    for (size_t index = first; index < last; ++index) {
+      struct stat status;
+      bool known = stat(tasks[index].name.c_str(), &status) == 0;
+      long predicted = known && S_ISREG(status.st_mode)
+                           ? static_cast<long>(status.st_size) * growth
+                           : 0;
+      size_t seen = emitted.load(std::memory_order_acquire);
+      while (may_wait && (first >= seen + window ||
+                          (first > seen &&
+                           held.load(std::memory_order_acquire) + predicted >
+                               held_limit))) {
+        emitted.wait(seen, std::memory_order_acquire);
+        if (stop.load(std::memory_order_acquire)) {
+          return false;
         }
-        held.fetch_add(predicted, std::memory_order_acq_rel);
-        slots[index].result =
-            AnalyseApart(tasks[index], settings, known ? &status : nullptr);
-        long size = static_cast<long>(slots[index].result.out.size() +
-                                      slots[index].result.work.size());
-        slots[index].size = size;
-        held.fetch_add(size - predicted, std::memory_order_acq_rel);
+        seen = emitted.load(std::memory_order_acquire);
       }
-      ready[k].store(1, std::memory_order_release);
-      ready[k].notify_one();
+      held.fetch_add(predicted, std::memory_order_acq_rel);
+      slots[index].result =
+          AnalyseApart(tasks[index], settings, known ? &status : nullptr);
+      long size = static_cast<long>(slots[index].result.out.size() +
+                                    slots[index].result.work.size());
+      slots[index].size = size;
+      held.fetch_add(size - predicted, std::memory_order_acq_rel);
+    }
+    ready[k].store(1, std::memory_order_release);
+    ready[k].notify_one();
+    return true;
+  };
+  auto work = [&]() {
+    while (!stop.load(std::memory_order_acquire)) {
+      size_t k = next_batch.fetch_add(1, std::memory_order_relaxed);
+      if (k >= batches || !analyse_batch(k, true)) {
+        return;
+      }
     }
   };
+  // The main thread is one of the workers: it analyses batches too while
+  // the one next in turn is not ready.
   std::vector<std::thread> threads;
-  for (int t = 0; t < workers; ++t) {
+  for (int t = 1; t < workers; ++t) {
     // The one place the library reports by exception: a thread the system
     // refuses. The run goes on with the workers it has, or serially.
     try {
@@ -318,7 +322,18 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
   }
 
   for (size_t k = 0; k < batches && !ctx->Out.Failed(); ++k) {
-    ready[k].wait(0, std::memory_order_acquire);
+    while (ready[k].load(std::memory_order_acquire) == 0) {
+      size_t next = next_batch.load(std::memory_order_relaxed);
+      if (next < batches && next * batch < k * batch + window &&
+          held.load(std::memory_order_acquire) < held_limit) {
+        size_t taken = next_batch.fetch_add(1, std::memory_order_relaxed);
+        if (taken < batches) {
+          analyse_batch(taken, false);
+          continue;
+        }
+      }
+      ready[k].wait(0, std::memory_order_acquire);
+    }
     const size_t first = k * batch;
     const size_t last = first + batch < count ? first + batch : count;
     for (size_t i = first; i < last && !ctx->Out.Failed(); ++i) {

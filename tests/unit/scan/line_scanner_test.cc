@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "scan/scan_ops.h"
 #include "scan/scan_test_util.h"
 
 namespace qvx {
@@ -99,6 +103,25 @@ TEST(ScanOpsTest, SingleCharNextCharFindCodeChar) {
   EXPECT_EQ(FindCodeChar("\"{\"\n", '{'), 1);
   EXPECT_EQ(FindCodeChar(nullptr, '{'), 0);
   EXPECT_STREQ(Ltrim(" \t x"), "x");
+}
+
+}  // namespace
+}  // namespace qvx
+
+namespace qvx {
+namespace {
+
+// The blanks are counted in blocks of 16 and 8 and one by one; every
+// length up to a few blocks, with blanks at both ends of each block.
+TEST(CountSpacesTest, CountsEveryBlankWhateverTheLength) {
+  std::string text;
+  for (int k = 0; k < 70; ++k) {
+    text += k % 3 == 0 || k % 8 == 7 || k % 16 == 0 ? ' ' : 'x';
+  }
+  for (size_t n = 0; n <= text.size(); ++n) {
+    long expected = std::count(text.begin(), text.begin() + n, ' ');
+    EXPECT_EQ(CountSpaces(text.data(), static_cast<long>(n)), expected) << n;
+  }
 }
 
 }  // namespace

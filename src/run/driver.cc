@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "listing/code_listing.h"
@@ -241,20 +242,32 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx,
     }
   }
   WhichFile(name, ctx);
-  LineReader reader(
-      fd, LineReader::BlockSizeFor(S_ISREG(status->st_mode)
-                                       ? static_cast<long>(status->st_size)
-                                       : 0));
-  std::string_view piece;
-  if (LineClassesSuffice(*ctx)) {
-    CountLines(&reader, ctx);
-  } else {
-    while (reader.Next(&piece)) {
-      ++ctx->PhysicalLines;
-      ParseLine(piece, ctx->PhysicalLines, ctx);
+  const bool regular = S_ISREG(status->st_mode);
+  const size_t block = LineReader::BlockSizeFor(
+      regular ? static_cast<long>(status->st_size) : 0);
+  auto reader = std::make_unique<LineReader>(fd, block);
+  bool counted = false;
+  if (LineClassesSuffice(*ctx) && regular) {
+    const int carried_linkage = ctx->CarriedLinkageRead;
+    counted = CountLines(reader.get(), ctx);
+    if (!counted && ::lseek(fd, 0, SEEK_SET) == 0) {
+      // The file is scanned again, from its start, by the full scanner.
+      ctx->PhysicalLines = ctx->CodeLines = ctx->CommentLines = 0;
+      ctx->BlankLines = ctx->CharCount = 0;
+      ctx->BraceOnlyLines = ctx->ParenOnlyLines = 0;
+      ctx->InBlockComment = ctx->InLineComment = 0;
+      ctx->InString = ctx->InCharLiteral = 0;
+      ctx->BlockCommentStartLine = 0;
+      ctx->CarriedLinkageRead = carried_linkage;
+      reader = std::make_unique<LineReader>(fd, block);
     }
   }
-  ReportReadError(reader, name, ctx);
+  std::string_view piece;
+  while (!counted && reader->Next(&piece)) {
+    ++ctx->PhysicalLines;
+    ParseLine(piece, ctx->PhysicalLines, ctx);
+  }
+  ReportReadError(*reader, name, ctx);
   CloseOutFile(name, ctx);
 }
 

@@ -33,6 +33,44 @@ struct LineClasses {
   long lone_seen = 0;  // how often it was met in code
 };
 
+// What the counter keeps of a file from line to line beyond the comment
+// and literal state: the last code line, which decides whether a lone '{'
+// opens a linkage block.
+struct ClassTrack {
+  std::string_view prev;     // the last code line before the current one
+  bool prev_earlier = true;  // it is the earlier file's last one
+  std::string kept;          // a copy of it, once its block may go
+  bool restart = false;      // a lone '{' needs the full scanner
+  // Copies the last code line out of the block that is about to change.
+  void Keep() {
+    if (!prev_earlier && prev.data() != kept.data()) {
+      kept.assign(prev);
+      prev = kept;
+    }
+  }
+};
+
+// Whether a lone '{' makes a non-effective line: not when it opens a
+// linkage block, which the last code line decides (extern "C" there
+// always, __cplusplus there when no brace is open). Before the file's first
+// code line that line is the earlier file's, and no brace is open. Whether
+// one is open later is only known to the full scanner: `restart` is set.
+bool LoneBraceCounts(ClassTrack* track, RunContext* ctx) {
+  if (track->prev_earlier) {
+    ctx->CarriedLinkageRead = 1;
+  }
+  if (track->prev.find("extern \"C\"") != std::string_view::npos) {
+    return false;
+  }
+  if (track->prev.find("__cplusplus") != std::string_view::npos) {
+    if (!track->prev_earlier) {
+      track->restart = true;
+    }
+    return false;
+  }
+  return true;
+}
+
 // One character of the line, as the full scanner classifies it.
 inline void Step(const char* text, long i, long line, ClassState* s,
                  LineClasses* lc) {
@@ -133,6 +171,77 @@ inline long SkipRun(const char* text, long i, long n, const ClassState& s) {
   return next - 1;
 }
 
+// Classifies one piece as the full scanner does, moving only the counters
+// of the line classes (and CharCount).
+void CountLine(std::string_view piece, long line, ClassTrack* track,
+               RunContext* ctx) {
+  const char* text = piece.data();
+  if (text == nullptr) {
+    return;
+  }
+  const long length = static_cast<long>(piece.size());
+  const long n = length > 0 && text[length - 1] == '\n' ? length - 1 : length;
+  ctx->CharCount += n;
+  ClassState s{ctx->InBlockComment != 0, ctx->InLineComment != 0,
+               ctx->InString != 0, ctx->InCharLiteral != 0,
+               ctx->BlockCommentStartLine};
+  LineClasses lc{!s.block};
+  long i = 0;
+  if (!s.block && !s.line_comment && !s.str && !s.chr) {
+    // The characters before the first visible one change nothing.
+    while (i < n && !IsVisible(text[i])) {
+      ++i;
+    }
+    // A lone brace or parenthesis is walked character by character,
+    // counting each time it is met (a lone CR may end the lone part and
+    // leave more text behind it).
+    char c = text[i];
+    if ((c == '{' || c == '}' || c == '(' || c == ')') && SingleChar(text, c)) {
+      lc.lone = c;
+      for (; i < n; ++i) {
+        Step(text, i, line, &s, &lc);
+      }
+    }
+  } else if (s.block) {
+    // Inside a comment only a '*' can matter.
+    i = FindFirst(text, 0, n, '*', '*', '*');
+  }
+  for (; i < n; ++i) {
+    Step(text, i, line, &s, &lc);
+    if (!lc.blank && (lc.code || s.block || s.line_comment)) {
+      i = SkipRun(text, i, n, s);
+    }
+  }
+  if (lc.blank) {
+    ++ctx->BlankLines;
+  }
+  if (lc.lone == '{') {
+    // Every '{' of the line opens a linkage block, or none does; the line
+    // itself may name extern "C" behind a CR.
+    if (lc.lone_seen > 0 &&
+        piece.find("extern \"C\"") == std::string_view::npos &&
+        LoneBraceCounts(track, ctx)) {
+      ctx->BraceOnlyLines += lc.lone_seen;
+    }
+  } else if (lc.lone == '}') {
+    ctx->BraceOnlyLines += lc.lone_seen;
+  } else if (lc.lone != 0) {
+    ctx->ParenOnlyLines += lc.lone_seen;
+  }
+  if (lc.code) {
+    ++ctx->CodeLines;
+    track->prev = piece;
+    track->prev_earlier = false;
+  }
+  ctx->CommentLines += lc.comments;
+  ctx->InBlockComment = s.block;
+  ctx->InString = s.str;
+  ctx->InCharLiteral = s.chr;
+  ctx->BlockCommentStartLine = s.block_start;
+  // A backslash at the end continues the line, and a line comment with it.
+  ctx->InLineComment = s.line_comment && LastVisible(text, n) == '\\';
+}
+
 #if defined(__SSE2__)
 // What matters of 64 bytes of a block, a bit for each byte.
 struct ChunkMasks {
@@ -178,7 +287,8 @@ inline ChunkMasks MasksAt(const char* p) {
 // code, a line without quotes or '/' (blank, or code, and non-effective
 // when it is a lone brace or parenthesis); inside a block comment, a line
 // without "*/". The others go to CountLine. Returns the bytes taken.
-size_t CountWholeLines(std::string_view ready, RunContext* ctx) {
+size_t CountWholeLines(std::string_view ready, ClassTrack* track,
+                       RunContext* ctx) {
   const char* const base = ready.data();
   const long end = static_cast<long>(ready.size());
   long code = 0, blanks = 0, chars = 0;
@@ -254,8 +364,13 @@ size_t CountWholeLines(std::string_view ready, RunContext* ctx) {
             ++q;
           }
           if (q == eol) {
-            ++(c == '{' || c == '}' ? ctx->BraceOnlyLines
-                                    : ctx->ParenOnlyLines);
+            if (c != '{') {
+              ++(c == '}' ? ctx->BraceOnlyLines : ctx->ParenOnlyLines);
+            } else if (LoneBraceCounts(track, ctx)) {
+              ++ctx->BraceOnlyLines;
+            } else if (track->restart) {
+              break;
+            }
           } else if (base[q] == '\r') {
             plain = false;
             --code;
@@ -264,13 +379,20 @@ size_t CountWholeLines(std::string_view ready, RunContext* ctx) {
       }
     }
     ++lines;
+    const std::string_view whole(base + pos,
+                                 static_cast<size_t>(eol - pos + 1));
     if (plain) {
       chars += eol - pos;
+      if (state == kCode && first_visible >= 0) {
+        track->prev = whole;
+        track->prev_earlier = false;
+      }
     } else {
       ctx->PhysicalLines = lines;
-      CountLine(
-          std::string_view(base + pos, static_cast<size_t>(eol - pos + 1)),
-          lines, ctx);
+      CountLine(whole, lines, track, ctx);
+      if (track->restart) {
+        break;
+      }
       state = state_of(*ctx);
     }
     pos = eol + 1;
@@ -287,24 +409,38 @@ size_t CountWholeLines(std::string_view ready, RunContext* ctx) {
   ctx->CodeLines += code;
   ctx->BlankLines += blanks;
   ctx->CharCount += chars;
+  track->Keep();
   return static_cast<size_t>(pos);
 }
 #endif
 
 }  // namespace
 
-void CountLines(LineReader* reader, RunContext* ctx) {
+bool CountLines(LineReader* reader, RunContext* ctx) {
+  ClassTrack track;
+  track.prev = ctx->PrevCodeLine;
   std::string_view piece;
   for (;;) {
 #if defined(__SSE2__)
-    reader->Skip(CountWholeLines(reader->Ready(), ctx));
+    reader->Skip(CountWholeLines(reader->Ready(), &track, ctx));
+    if (track.restart) {
+      return false;
+    }
 #endif
     if (!reader->Next(&piece)) {
-      return;
+      break;
     }
     ++ctx->PhysicalLines;
-    CountLine(piece, ctx->PhysicalLines, ctx);
+    CountLine(piece, ctx->PhysicalLines, &track, ctx);
+    if (track.restart) {
+      return false;
+    }
+    track.Keep();
   }
+  if (!track.prev_earlier) {
+    ctx->PrevCodeLine.assign(track.prev);
+  }
+  return true;
 }
 
 bool LineClassesSuffice(const RunContext& ctx) {
@@ -313,64 +449,6 @@ bool LineClassesSuffice(const RunContext& ctx) {
          !ctx.MacroMode && !ctx.IdentifyClasses && !ctx.TemplateMode &&
          !ctx.DeterministicMode && !ctx.CommentDocMode && !ctx.WorkFileMode &&
          !ctx.Benchmark && !ctx.PrintListing;
-}
-
-void CountLine(std::string_view piece, long line, RunContext* ctx) {
-  const char* text = piece.data();
-  if (text == nullptr) {
-    return;
-  }
-  const long length = static_cast<long>(piece.size());
-  const long n = length > 0 && text[length - 1] == '\n' ? length - 1 : length;
-  ctx->CharCount += n;
-  ClassState s{ctx->InBlockComment != 0, ctx->InLineComment != 0,
-               ctx->InString != 0, ctx->InCharLiteral != 0,
-               ctx->BlockCommentStartLine};
-  LineClasses lc{!s.block};
-  long i = 0;
-  if (!s.block && !s.line_comment && !s.str && !s.chr) {
-    // The characters before the first visible one change nothing.
-    while (i < n && !IsVisible(text[i])) {
-      ++i;
-    }
-    // A lone brace or parenthesis is walked character by character,
-    // counting each time it is met (a lone CR may end the lone part and
-    // leave more text behind it).
-    char c = text[i];
-    if ((c == '{' || c == '}' || c == '(' || c == ')') && SingleChar(text, c)) {
-      lc.lone = c;
-      for (; i < n; ++i) {
-        Step(text, i, line, &s, &lc);
-      }
-    }
-  } else if (s.block) {
-    // Inside a comment only a '*' can matter.
-    i = FindFirst(text, 0, n, '*', '*', '*');
-  }
-  for (; i < n; ++i) {
-    Step(text, i, line, &s, &lc);
-    if (!lc.blank && (lc.code || s.block || s.line_comment)) {
-      i = SkipRun(text, i, n, s);
-    }
-  }
-  if (lc.blank) {
-    ++ctx->BlankLines;
-  }
-  if (lc.code) {
-    ++ctx->CodeLines;
-  }
-  if (lc.lone == '{' || lc.lone == '}') {
-    ctx->BraceOnlyLines += lc.lone_seen;
-  } else if (lc.lone != 0) {
-    ctx->ParenOnlyLines += lc.lone_seen;
-  }
-  ctx->CommentLines += lc.comments;
-  ctx->InBlockComment = s.block;
-  ctx->InString = s.str;
-  ctx->InCharLiteral = s.chr;
-  ctx->BlockCommentStartLine = s.block_start;
-  // A backslash at the end continues the line, and a line comment with it.
-  ctx->InLineComment = s.line_comment && LastVisible(text, n) == '\\';
 }
 
 }  // namespace qvx

@@ -12,14 +12,13 @@ namespace qvx {
 /// report, -s, -T and -A without any analysis, work file or benchmark.
 bool LineClassesSuffice(const RunContext& ctx);
 
-/// Classifies one piece as ParseLine does and moves only the counters of
-/// the line classes (and CharCount); the keyword step, the recognisers and
-/// the notices are left out. Takes the pieces of the line reader.
-void CountLine(std::string_view piece, long line, RunContext* ctx);
-
-/// Counts the line classes of the rest of the reader's file: the lines
-/// that need no closer look are taken from the reader's block directly,
-/// the others piece by piece with CountLine.
-void CountLines(LineReader* reader, RunContext* ctx);
+/// Counts the line classes of the rest of the reader's file as ParseLine
+/// would, moving only their counters (and CharCount, and PrevCodeLine at
+/// the end); the keyword step, the recognisers and the notices are left
+/// out. Lines that need no closer look are taken from the reader's block
+/// directly. Returns false, part way, when a lone '{' after a line naming
+/// __cplusplus needs the brace depth, which only the full scanner knows:
+/// the file is then to be scanned again from its start.
+bool CountLines(LineReader* reader, RunContext* ctx);
 
 }  // namespace qvx

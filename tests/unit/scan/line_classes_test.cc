@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "run/driver.h"
 #include "scan/line_reader.h"
 #include "scan/line_scanner.h"
 
@@ -37,7 +39,7 @@ Classes Analyse(const std::string& bytes, size_t block, bool full) {
       ParseLine(piece, ctx.PhysicalLines, &ctx);
     }
   } else {
-    CountLines(&reader, &ctx);
+    EXPECT_TRUE(CountLines(&reader, &ctx));
   }
   close(fd);
   unlink(path);
@@ -127,6 +129,71 @@ TEST(CountLinesTest, RandomTextsCountAsTheFullScannerCounts) {
     if (HasFailure()) {
       break;
     }
+  }
+}
+
+// The line classes of a run over `files`, after each file, with the
+// counter (when it suffices) or the full scanner (verbose on).
+struct RunClasses {
+  std::vector<std::array<long, 7>> totals;
+  std::string prev_code_line;
+  bool operator==(const RunClasses&) const = default;
+};
+
+RunClasses AnalyseRun(const std::vector<std::string>& files, bool full) {
+  RunContext ctx(RunContext::InMemory{});
+  ctx.VerboseMode = full ? 1 : 0;
+  EXPECT_EQ(LineClassesSuffice(ctx), !full);
+  RunClasses run;
+  for (const std::string& bytes : files) {
+    char path[] = "/tmp/qvx_classes_XXXXXX";
+    int fd = mkstemp(path);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+    lseek(fd, 0, SEEK_SET);
+    AnalyseFile(fd, path, &ctx);
+    close(fd);
+    unlink(path);
+    run.totals.push_back({ctx.TotalPhysicalLines, ctx.TotalCodeLines,
+                          ctx.TotalCommentLines, ctx.TotalBlankLines,
+                          ctx.TotalBraceOnlyLines, ctx.TotalParenOnlyLines,
+                          ctx.TotalCharCount});
+  }
+  run.prev_code_line = ctx.PrevCodeLine;
+  return run;
+}
+
+// A lone '{' after a line naming extern "C" or __cplusplus may open a
+// linkage block, which is no lone brace; the line before the first one of
+// a file is the earlier file's last code line.
+TEST(CountLinesTest, LinkageBlocksCountAsTheFullScannerCounts) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"extern \"C\"\n{\n}\n"},
+      {"#ifdef __cplusplus\n{\n#endif\n"},
+      {"int f()\n{\n  {\n#if __cplusplus\n{\n}\n}\n}\n"},
+      {"x;\n{\r{\n", "extern \"C\"\n", "{\n}\n"},
+      {"#ifdef __cplusplus\n", "  {  \n"},
+      {"{\rextern \"C\"\n{\n"},
+  };
+  for (const auto& files : runs) {
+    EXPECT_TRUE(AnalyseRun(files, false) == AnalyseRun(files, true))
+        << files[0];
+  }
+  const std::vector<std::string> tokens = {
+      "extern \"C\"", "__cplusplus", "\n{\n", "\n}\n", "{",  "}", "\n",
+      "/*",            "*/",          "\"",     "//",     "x;", " ", "\r",
+      "(",             ")"};
+  std::mt19937 random(1222);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> files(1 + random() % 3);
+    for (std::string& bytes : files) {
+      size_t count = random() % 60;
+      for (size_t k = 0; k < count; ++k) {
+        bytes += tokens[random() % tokens.size()];
+      }
+    }
+    ASSERT_TRUE(AnalyseRun(files, false) == AnalyseRun(files, true))
+        << "round " << round << ": " << files[0];
   }
 }
 

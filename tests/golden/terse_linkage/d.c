@@ -1,0 +1,7 @@
+int g(void)
+{
+#if __cplusplus
+{
+}
+#endif
+}

@@ -5,7 +5,8 @@
 #   scripts/format.sh [--check]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cc' '*.h')
+# The inputs of the end-to-end cases are fixtures, kept byte for byte.
+mapfile -t files < <(git ls-files '*.cc' '*.h' ':!tests/golden' ':!tests/robustness')
 if [ "${1:-}" = "--check" ]; then
   bad=0
   for f in "${files[@]}"; do

@@ -89,36 +89,24 @@ size_t FormatFixed(double value, int precision, char* out) {
 
 namespace {
 
-// Formats what the reports use: %s, %d, %ld, %u, %lu, %c and %% with the
-// '-' flag and a width, a precision for %s, and %f conversions (each of
-// those through snprintf). Returns false, having written nothing, for any
-// other format, which then goes through vsnprintf whole; the bytes are
-// the same either way.
-bool FastFormat(Sink& sink, const char* format, va_list args) {
-  char out[2048];
-  size_t n = 0;
+// Formats what the reports use, appending to `out`: %s, %d, %ld, %u, %lu,
+// %c and %% with the '-' flag and a width, a precision for %s, and %f
+// conversions. Returns false for any other format, which then goes through
+// vsnprintf whole; the bytes are the same either way.
+bool FastFormat(std::string& out, const char* format, va_list args) {
   auto put = [&](const char* text, size_t length) {
-    if (n + length > sizeof out) {
-      return false;
-    }
-    std::memcpy(out + n, text, length);
-    n += length;
+    out.append(text, length);
     return true;
   };
   auto blanks = [&](size_t count) {
-    if (n + count > sizeof out) {
-      return false;
-    }
-    std::memset(out + n, ' ', count);
-    n += count;
+    out.append(count, ' ');
     return true;
   };
   const char* p = format;
   while (*p != '\0') {
     const char* percent = std::strchr(p, '%');
     if (percent == nullptr) {
-      return put(p, std::strlen(p)) &&
-             (sink.Write(std::string_view(out, n)), true);
+      return put(p, std::strlen(p));
     }
     if (!put(p, static_cast<size_t>(percent - p))) {
       return false;
@@ -239,20 +227,28 @@ bool FastFormat(Sink& sink, const char* format, va_list args) {
       return false;
     }
   }
-  sink.Write(std::string_view(out, n));
   return true;
 }
 
 }  // namespace
 
 void VEmit(Sink& sink, const char* format, va_list args) {
-  va_list fast;
-  va_copy(fast, args);
-  bool done = FastFormat(sink, format, fast);
-  va_end(fast);
-  if (done) {
+  if (sink.Failed()) {
     return;
   }
+  // Formatted straight into the sink's buffer; what a format that is handed
+  // over to vsnprintf left there is taken back.
+  std::string& buffer = sink.Buffer();
+  const size_t mark = buffer.size();
+  va_list fast;
+  va_copy(fast, args);
+  bool done = FastFormat(buffer, format, fast);
+  va_end(fast);
+  if (done) {
+    sink.Appended();
+    return;
+  }
+  buffer.resize(mark);
   char small[1024];
   va_list again;
   va_copy(again, args);

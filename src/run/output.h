@@ -38,6 +38,14 @@ class Sink {
       Flush();
     }
   }
+  /// The buffer, for a formatter to append to directly; Appended() after.
+  std::string& Buffer() { return buffer_; }
+  /// Flushes when what was appended to Buffer() filled it.
+  void Appended() {
+    if (fd_ >= 0 && buffer_.size() >= kFlushSize) {
+      Flush();
+    }
+  }
   /// Writes the buffer to the descriptor. Returns false once a write failed.
   bool Flush();
   /// True once a write or flush has failed.

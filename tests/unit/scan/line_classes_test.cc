@@ -180,9 +180,8 @@ TEST(CountLinesTest, LinkageBlocksCountAsTheFullScannerCounts) {
         << files[0];
   }
   const std::vector<std::string> tokens = {
-      "extern \"C\"", "__cplusplus", "\n{\n", "\n}\n", "{",  "}", "\n",
-      "/*",            "*/",          "\"",     "//",     "x;", " ", "\r",
-      "(",             ")"};
+      "extern \"C\"", "__cplusplus", "\n{\n", "\n}\n", "{", "}",  "\n", "/*",
+      "*/",           "\"",          "//",    "x;",    " ", "\r", "(",  ")"};
   std::mt19937 random(1222);
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> files(1 + random() % 3);

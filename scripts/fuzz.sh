@@ -22,7 +22,7 @@ seconds=$1
 shift
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(analyse line_reader file_list work_reader options)
+  targets=(analyse line_reader line_classes file_list work_reader options)
 fi
 build=${QVX_FUZZ_BUILD:-build/fuzz}
 # Absolute paths: a target may change its working directory.

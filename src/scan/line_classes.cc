@@ -187,20 +187,20 @@ void CountLine(std::string_view piece, long line, ClassTrack* track,
                ctx->BlockCommentStartLine};
   LineClasses lc{!s.block};
   long i = 0;
-  if (!s.block && !s.line_comment && !s.str && !s.chr) {
+  // A line that is a lone brace or parenthesis (blanks around it, up to its
+  // end or a CR) counts each time such a character is met in code, which
+  // may be behind the CR, wherever the line began: it is walked character
+  // by character.
+  char c = *Ltrim(text);
+  if ((c == '{' || c == '}' || c == '(' || c == ')') && SingleChar(text, c)) {
+    lc.lone = c;
+    for (; i < n; ++i) {
+      Step(text, i, line, &s, &lc);
+    }
+  } else if (!s.block && !s.line_comment && !s.str && !s.chr) {
     // The characters before the first visible one change nothing.
     while (i < n && !IsVisible(text[i])) {
       ++i;
-    }
-    // A lone brace or parenthesis is walked character by character,
-    // counting each time it is met (a lone CR may end the lone part and
-    // leave more text behind it).
-    char c = text[i];
-    if ((c == '{' || c == '}' || c == '(' || c == ')') && SingleChar(text, c)) {
-      lc.lone = c;
-      for (; i < n; ++i) {
-        Step(text, i, line, &s, &lc);
-      }
     }
   } else if (s.block) {
     // Inside a comment only a '*' can matter.

@@ -82,6 +82,12 @@ TEST(CountLinesTest, CountsWhatTheFullScannerCounts) {
       "no line end /* c */",
       "\f\x80\xff\n\x7f{\n",
       "*/*x*/ /**/\n",
+      // A lone-looking line that begins in a literal or a comment: the
+      // character behind the CR is met in code.
+      "'\n(\r'(",
+      "\"\n{\r\"{\n",
+      "/*\n)\r*/)\n",
+      "x; // \\\n(\r(\n",
   };
   for (const std::string& bytes : cases) {
     ExpectSameClasses(bytes, "case \"" + bytes.substr(0, 40) + "\"");

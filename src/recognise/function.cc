@@ -194,7 +194,7 @@ void ShowFunction(long loc, long eloc, long comments, long blanks, long lines,
           "%7ld\n",
           GetCycloComplexity(ctx), GetTestComplexity(ctx), GetComplexity(ctx));
   }
-  PutText(ctx, SumLine(loc, eloc, comments, blanks, lines));
+  PutSumLine(ctx, loc, eloc, comments, blanks, lines);
   if (ctx->NoticeMode) {
     UnderscoreRule(ctx);
   }

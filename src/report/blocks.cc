@@ -65,12 +65,10 @@ void ShowHeader(RunContext* ctx) {
   UnderscoreRule(ctx, true);
 }
 
-std::string SumLine(long loc, long eloc, long comments, long blanks,
-                    long lines) {
-  Sink text;
-  Emit(text, "%s%-7ld%s%-7ld%s%-6ld%s%-6ld%s%7ld\n", "  LoC ", loc, "  eLoC ",
-       eloc, "  Comments ", comments, "  Blanks ", blanks, "  Lines ", lines);
-  return text.Take();
+void PutSumLine(RunContext* ctx, long loc, long eloc, long comments,
+                long blanks, long lines) {
+  Print(ctx, "%s%-7ld%s%-7ld%s%-6ld%s%-6ld%s%7ld\n", "  LoC ", loc, "  eLoC ",
+        eloc, "  Comments ", comments, "  Blanks ", blanks, "  Lines ", lines);
 }
 
 void TerseLine(RunContext* ctx, std::string_view name, long loc, long eloc,
@@ -150,10 +148,9 @@ void ShowTotalSummary(RunContext* ctx) {
   } else {
     DashRule(ctx);
   }
-  PutText(ctx,
-          SumLine(ctx->CodeLines,
-                  ctx->CodeLines - ctx->BraceOnlyLines - ctx->ParenOnlyLines,
-                  ctx->CommentLines, ctx->BlankLines, ctx->PhysicalLines));
+  PutSumLine(ctx, ctx->CodeLines,
+             ctx->CodeLines - ctx->BraceOnlyLines - ctx->ParenOnlyLines,
+             ctx->CommentLines, ctx->BlankLines, ctx->PhysicalLines);
   PutText(ctx, "\n");
 }
 

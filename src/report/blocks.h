@@ -24,9 +24,9 @@ void UnderscoreRule(RunContext* ctx, bool extra_line = false);
 /// The program banner: title, version and clock, underscore rule.
 void ShowHeader(RunContext* ctx);
 
-/// The statistics line: LoC, eLoC, comments, blanks, lines.
-std::string SumLine(long loc, long eloc, long comments, long blanks,
-                    long lines);
+/// Prints the statistics line: LoC, eLoC, comments, blanks, lines.
+void PutSumLine(RunContext* ctx, long loc, long eloc, long comments,
+                long blanks, long lines);
 
 /// The one-line record of -A.
 void TerseLine(RunContext* ctx, std::string_view name, long loc, long eloc,

@@ -31,35 +31,12 @@ for arg in "$@"; do
     exec "$repo/bench/parallel.sh" "${args[@]}"
   fi
 done
-full=0
-rounds=5
-qvx=$repo/build/release/qvx
-skip=,
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/qvx-bench
-while (($#)); do
-  case $1 in
-    --full) full=1 ;;
-    --rounds) rounds=$2; shift ;;
-    --qvx) qvx=$2; shift ;;
-    --skip) skip=,$2, ; shift ;;
-    -h|--help) sed -n '2,/^set /{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    -*) echo "compare.sh: unknown option $1" >&2; exit 2 ;;
-    *) cache=$1 ;;
-  esac
-  shift
-done
-qvx=$(realpath "$qvx")
-if [[ ! -x $qvx ]]; then
-  echo "compare.sh: no qvx at $qvx; run cmake --workflow --preset release" >&2
-  exit 2
-fi
-if ! [[ $rounds =~ ^[1-9][0-9]*$ ]]; then
-  echo "compare.sh: --rounds needs a positive number" >&2
-  exit 2
-fi
+. "$repo/bench/corpus.sh"
+declare -A extra=([--skip]=)
+corpus_options compare.sh "$@"
+skip=,${extra[--skip]},
 
 # --- What the run needs ------------------------------------------------------
-. "$repo/bench/corpus.sh"
 peers=()
 for tool in cloc ohcount sloccount pmccabe complexity; do
   [[ $skip == *,$tool,* ]] || peers+=($tool)

@@ -1,5 +1,70 @@
-# Sourced by compare.sh and parallel.sh: the Linux 6.1 sources, extracted
-# once, and the lists of the files to run on.
+# Sourced by compare.sh, parallel.sh and ceiling.sh: their common options,
+# the Linux 6.1 sources, extracted once, and the lists of the files to run
+# on.
+
+# Reads the options the benchmarks share: --full, --rounds N, --qvx PATH,
+# -h and CACHE_DIR, and those named by the keys of the associative array
+# `extra` (each takes a value, stored there over its default). Sets full,
+# rounds, qvx (checked, absolute) and cache; $1 is the script's name.
+corpus_options() {
+  local name=$1
+  shift
+  full=0
+  rounds=5
+  qvx=$repo/build/release/qvx
+  cache=${XDG_CACHE_HOME:-$HOME/.cache}/qvx-bench
+  while (($#)); do
+    case $1 in
+      --full) full=1 ;;
+      --rounds) rounds=$2; shift ;;
+      --qvx) qvx=$2; shift ;;
+      -h|--help) sed -n '2,/^set /{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+      -*)
+        if [[ -z ${extra[$1]+set} ]]; then
+          echo "$name: unknown option $1" >&2
+          exit 2
+        fi
+        extra[$1]=$2
+        shift
+        ;;
+      *) cache=$1 ;;
+    esac
+    shift
+  done
+  qvx=$(realpath "$qvx")
+  if [[ ! -x $qvx ]]; then
+    echo "$name: no qvx at $qvx; run cmake --workflow --preset release" >&2
+    exit 2
+  fi
+  if ! [[ $rounds =~ ^[1-9][0-9]*$ ]]; then
+    echo "$name: --rounds needs a positive number" >&2
+    exit 2
+  fi
+}
+
+# The processors this process may use, in the order of its affinity list:
+# sets the array cpus.
+corpus_cpus() {
+  local ranges range c
+  cpus=()
+  IFS=, read -ra ranges < <(taskset -cp $$ | sed 's/.*: //')
+  for range in "${ranges[@]}"; do
+    if [[ $range == *-* ]]; then
+      for ((c = ${range%-*}; c <= ${range#*-}; ++c)); do cpus+=($c); done
+    else
+      cpus+=($range)
+    fi
+  done
+}
+
+# Checks that extra[--jobs] is a list of positive numbers separated by
+# commas; $1 is the script's name.
+corpus_check_jobs() {
+  if ! [[ ${extra[--jobs]} =~ ^[1-9][0-9]*(,[1-9][0-9]*)*$ ]]; then
+    echo "$1: --jobs needs positive numbers separated by commas" >&2
+    exit 2
+  fi
+}
 
 # Installs, from Debian, the sources, GNU time and the commands named in the
 # arguments that are missing.

@@ -24,52 +24,18 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-full=0
-rounds=5
-qvx=$repo/build/release/qvx
-jobs=1,2,4,8
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/qvx-bench
-while (($#)); do
-  case $1 in
-    --full) full=1 ;;
-    --rounds) rounds=$2; shift ;;
-    --qvx) qvx=$2; shift ;;
-    --jobs) jobs=$2; shift ;;
-    -h|--help) sed -n '2,/^set /{/^#/p}' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    -*) echo "parallel.sh: unknown option $1" >&2; exit 2 ;;
-    *) cache=$1 ;;
-  esac
-  shift
-done
-qvx=$(realpath "$qvx")
-if [[ ! -x $qvx ]]; then
-  echo "parallel.sh: no qvx at $qvx; run cmake --workflow --preset release" >&2
-  exit 2
-fi
-if ! [[ $rounds =~ ^[1-9][0-9]*$ ]]; then
-  echo "parallel.sh: --rounds needs a positive number" >&2
-  exit 2
-fi
-if ! [[ $jobs =~ ^[1-9][0-9]*(,[1-9][0-9]*)*$ ]]; then
-  echo "parallel.sh: --jobs needs positive numbers separated by commas" >&2
-  exit 2
-fi
-
 . "$repo/bench/corpus.sh"
+declare -A extra=([--jobs]=1,2,4,8)
+corpus_options parallel.sh "$@"
+corpus_check_jobs parallel.sh
+jobs=${extra[--jobs]}
+
 corpus_install taskset
 corpus_prepare
 
 # The processors this script may use, in the order of the affinity list;
 # QVXJOBS=N runs on the first N of them. Unset, qvx takes as many workers.
-cpus=()
-IFS=, read -ra ranges < <(taskset -cp $$ | sed 's/.*: //')
-for range in "${ranges[@]}"; do
-  if [[ $range == *-* ]]; then
-    for ((c = ${range%-*}; c <= ${range#*-}; ++c)); do cpus+=($c); done
-  else
-    cpus+=($range)
-  fi
-done
+corpus_cpus
 ncpu=${#cpus[@]}
 
 # --- The configurations ------------------------------------------------------

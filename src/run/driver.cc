@@ -248,17 +248,9 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx,
   auto reader = std::make_unique<LineReader>(fd, block);
   bool counted = false;
   if (LineClassesSuffice(*ctx) && regular) {
-    const int carried_linkage = ctx->CarriedLinkageRead;
     counted = CountLines(reader.get(), ctx);
     if (!counted && ::lseek(fd, 0, SEEK_SET) == 0) {
       // The file is scanned again, from its start, by the full scanner.
-      ctx->PhysicalLines = ctx->CodeLines = ctx->CommentLines = 0;
-      ctx->BlankLines = ctx->CharCount = 0;
-      ctx->BraceOnlyLines = ctx->ParenOnlyLines = 0;
-      ctx->InBlockComment = ctx->InLineComment = 0;
-      ctx->InString = ctx->InCharLiteral = 0;
-      ctx->BlockCommentStartLine = 0;
-      ctx->CarriedLinkageRead = carried_linkage;
       reader = std::make_unique<LineReader>(fd, block);
     }
   }

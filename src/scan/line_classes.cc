@@ -120,37 +120,6 @@ inline void Step(const char* text, long i, long line, ClassState* s,
   }
 }
 
-// The position of the first of the characters of `set` (one to three,
-// repeated to fill three) in text[from, n), or n. The bytes up to 16 past
-// n are readable (the line reader leaves room behind every piece).
-inline long FindFirst(const char* text, long from, long n, char a, char b,
-                      char c) {
-#if defined(__SSE2__)
-  const __m128i va = _mm_set1_epi8(a);
-  const __m128i vb = _mm_set1_epi8(b);
-  const __m128i vc = _mm_set1_epi8(c);
-  for (long i = from; i < n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
-                     _mm_cmpeq_epi8(v, vc));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask != 0) {
-      long at = i + __builtin_ctz(mask);
-      return at < n ? at : n;
-    }
-  }
-  return n;
-#else
-  for (long i = from; i < n; ++i) {
-    if (text[i] == a || text[i] == b || text[i] == c) {
-      return i;
-    }
-  }
-  return n;
-#endif
-}
-
 // The last position, from i on, of a run of characters that cannot change
 // the line's classes; called once the line is known not to be blank and
 // to hold code or be inside a comment.
@@ -160,13 +129,13 @@ inline long SkipRun(const char* text, long i, long n, const ClassState& s) {
   }
   long next;
   if (s.block) {
-    next = FindFirst(text, i + 1, n, '*', '*', '*');
+    next = FindFirstOf(text, i + 1, n, '*', '*', '*');
   } else if (s.str) {
-    next = FindFirst(text, i + 1, n, '"', '"', '"');
+    next = FindFirstOf(text, i + 1, n, '"', '"', '"');
   } else if (s.chr) {
-    next = FindFirst(text, i + 1, n, '\'', '\'', '\'');
+    next = FindFirstOf(text, i + 1, n, '\'', '\'', '\'');
   } else {
-    next = FindFirst(text, i + 1, n, '"', '\'', '/');
+    next = FindFirstOf(text, i + 1, n, '"', '\'', '/');
   }
   return next - 1;
 }
@@ -204,7 +173,7 @@ void CountLine(std::string_view piece, long line, ClassTrack* track,
     }
   } else if (s.block) {
     // Inside a comment only a '*' can matter.
-    i = FindFirst(text, 0, n, '*', '*', '*');
+    i = FindFirstOf(text, 0, n, '*', '*', '*');
   }
   for (; i < n; ++i) {
     Step(text, i, line, &s, &lc);
@@ -416,15 +385,58 @@ size_t CountWholeLines(std::string_view ready, ClassTrack* track,
 
 }  // namespace
 
+namespace {
+
+// What the counter moves of the context, as a file begins: given back when
+// it gives up on the file.
+struct CountedFields {
+  long physical, code, comments, blanks, chars, braces, parens, block_start;
+  int block, line_comment, str, chr, carried_linkage;
+
+  explicit CountedFields(const RunContext& c)
+      : physical(c.PhysicalLines),
+        code(c.CodeLines),
+        comments(c.CommentLines),
+        blanks(c.BlankLines),
+        chars(c.CharCount),
+        braces(c.BraceOnlyLines),
+        parens(c.ParenOnlyLines),
+        block_start(c.BlockCommentStartLine),
+        block(c.InBlockComment),
+        line_comment(c.InLineComment),
+        str(c.InString),
+        chr(c.InCharLiteral),
+        carried_linkage(c.CarriedLinkageRead) {}
+
+  void Restore(RunContext* c) const {
+    c->PhysicalLines = physical;
+    c->CodeLines = code;
+    c->CommentLines = comments;
+    c->BlankLines = blanks;
+    c->CharCount = chars;
+    c->BraceOnlyLines = braces;
+    c->ParenOnlyLines = parens;
+    c->BlockCommentStartLine = block_start;
+    c->InBlockComment = block;
+    c->InLineComment = line_comment;
+    c->InString = str;
+    c->InCharLiteral = chr;
+    c->CarriedLinkageRead = carried_linkage;
+  }
+};
+
+}  // namespace
+
 bool CountLines(LineReader* reader, RunContext* ctx) {
+  const CountedFields before(*ctx);
   ClassTrack track;
   track.prev = ctx->PrevCodeLine;
   std::string_view piece;
-  for (;;) {
+  while (!track.restart) {
 #if defined(__SSE2__)
     reader->Skip(CountWholeLines(reader->Ready(), &track, ctx));
     if (track.restart) {
-      return false;
+      break;
     }
 #endif
     if (!reader->Next(&piece)) {
@@ -432,10 +444,11 @@ bool CountLines(LineReader* reader, RunContext* ctx) {
     }
     ++ctx->PhysicalLines;
     CountLine(piece, ctx->PhysicalLines, &track, ctx);
-    if (track.restart) {
-      return false;
-    }
     track.Keep();
+  }
+  if (track.restart) {
+    before.Restore(ctx);
+    return false;
   }
   if (!track.prev_earlier) {
     ctx->PrevCodeLine.assign(track.prev);

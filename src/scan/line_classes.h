@@ -16,9 +16,10 @@ bool LineClassesSuffice(const RunContext& ctx);
 /// would, moving only their counters (and CharCount, and PrevCodeLine at
 /// the end); the keyword step, the recognisers and the notices are left
 /// out. Lines that need no closer look are taken from the reader's block
-/// directly. Returns false, part way, when a lone '{' after a line naming
-/// __cplusplus needs the brace depth, which only the full scanner knows:
-/// the file is then to be scanned again from its start.
+/// directly. Returns false, part way and with the context as it found it,
+/// when a lone '{' after a line naming __cplusplus needs the brace depth,
+/// which only the full scanner knows: the file is then to be scanned again
+/// from its start.
 bool CountLines(LineReader* reader, RunContext* ctx);
 
 }  // namespace qvx

@@ -6,35 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "scan/scan_ops.h"
 
 namespace qvx {
 
 namespace {
 // Room after the data for an appended LF and a NUL.
 constexpr size_t kSlack = 2;
-
-// The first LF of text[0, n), or null; reads up to 15 bytes past n, which
-// the block leaves room for.
-inline char* FindLineEnd(char* text, size_t n) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (size_t i = 0; i < n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    unsigned mask =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-    if (mask != 0) {
-      size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
-      return at < n ? text + at : nullptr;
-    }
-  }
-  return nullptr;
-#else
-  return n > 0 ? static_cast<char*>(std::memchr(text, '\n', n)) : nullptr;
-#endif
-}
 }  // namespace
 
 LineReader::LineReader(int fd, size_t block_size)
@@ -135,27 +113,31 @@ void LineReader::Convert() {
   raw_end_ = ready_end_ + held;
 }
 
-std::string_view LineReader::Ready() {
-  char* base = buffer_.get();
+void LineReader::RestoreSaved() {
   if (saved_) {
-    base[saved_at_] = saved_byte_;
+    buffer_[saved_at_] = saved_byte_;
     saved_ = false;
   }
+}
+
+std::string_view LineReader::Ready() {
+  RestoreSaved();
+  char* base = buffer_.get();
   size_t end = next_nul_ > begin_ ? next_nul_ : begin_;
   return std::string_view(base + begin_, end - begin_);
 }
 
 bool LineReader::Next(std::string_view* piece) {
+  RestoreSaved();
   char* base = buffer_.get();
-  if (saved_) {
-    base[saved_at_] = saved_byte_;
-    saved_ = false;
-  }
   for (;;) {
     size_t avail = ready_end_ - begin_;
     size_t window = avail < kPieceSize ? avail : kPieceSize;
     char* start = base + begin_;
-    char* lf = FindLineEnd(start, window);
+    // The block leaves room for reading past the window.
+    long at =
+        FindFirstOf(start, 0, static_cast<long>(window), '\n', '\n', '\n');
+    char* lf = at < static_cast<long>(window) ? start + at : nullptr;
     size_t length;
     if (lf != nullptr) {
       length = static_cast<size_t>(lf - start) + 1;

@@ -46,6 +46,8 @@ class LineReader {
   void Fill();
   void Convert();
   void FindNul();
+  // Puts back the byte that the NUL after the last piece stands on.
+  void RestoreSaved();
 
   // Bytes behind the data that a scanner may read (zeroed).
   static constexpr size_t kOverRead = 64;

@@ -6,6 +6,10 @@
 
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qvx {
 
 inline bool IsBlank(char c) {
@@ -37,6 +41,37 @@ inline char LastVisible(const char* text, long n) {
     }
   }
   return ' ';
+}
+
+/// The position of the first of the characters a, b and c (repeat one to
+/// look for fewer) in text[from, n), or n. Reads up to 15 bytes past n,
+/// which must be readable, as they are behind a piece of the line reader.
+inline long FindFirstOf(const char* text, long from, long n, char a, char b,
+                        char c) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  const __m128i vc = _mm_set1_epi8(c);
+  for (long i = from; i < n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                     _mm_cmpeq_epi8(v, vc));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask != 0) {
+      long at = i + __builtin_ctz(mask);
+      return at < n ? at : n;
+    }
+  }
+  return n;
+#else
+  for (long i = from; i < n; ++i) {
+    if (text[i] == a || text[i] == b || text[i] == c) {
+      return i;
+    }
+  }
+  return n;
+#endif
 }
 
 /// The text from its first character that is not a blank or a tab, without

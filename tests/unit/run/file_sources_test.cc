@@ -9,35 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
+
 namespace qvx {
 namespace {
 
 // A scratch directory; paths in the tests are relative to it.
 class FileSourcesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qvx_file_sources_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd;
-    free(cwd);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
-    std::string command =
-        "chmod -R u+rwx '" + dir_ + "'; rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
   static void File(const std::string& path, const std::string& text = "") {
     std::ofstream(path, std::ios::binary) << text;
   }
   static void Dir(const std::string& path) {
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
   }
-  std::string dir_;
-  std::string old_cwd_;
+  ScratchDir dir_{"qvx_file_sources_", true};
 };
 
 std::vector<std::string> Paths(const Llist<NameData>& list) {

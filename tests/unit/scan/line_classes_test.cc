@@ -11,6 +11,7 @@
 #include "run/driver.h"
 #include "scan/line_reader.h"
 #include "scan/line_scanner.h"
+#include "scratch.h"
 
 namespace qvx {
 namespace {
@@ -24,14 +25,9 @@ struct Classes {
 };
 
 Classes Analyse(const std::string& bytes, size_t block, bool full) {
-  char path[] = "/tmp/qvx_classes_XXXXXX";
-  int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(write(fd, bytes.data(), bytes.size()),
-            static_cast<ssize_t>(bytes.size()));
-  lseek(fd, 0, SEEK_SET);
+  ScratchFile file(bytes);
   RunContext ctx;
-  LineReader reader(fd, block);
+  LineReader reader(file.fd(), block);
   if (full) {
     std::string_view piece;
     while (reader.Next(&piece)) {
@@ -41,8 +37,6 @@ Classes Analyse(const std::string& bytes, size_t block, bool full) {
   } else {
     EXPECT_TRUE(CountLines(&reader, &ctx));
   }
-  close(fd);
-  unlink(path);
   return {ctx.PhysicalLines, ctx.CodeLines,      ctx.CommentLines,
           ctx.BlankLines,    ctx.BraceOnlyLines, ctx.ParenOnlyLines,
           ctx.CharCount,     ctx.InBlockComment, ctx.InLineComment,
@@ -152,14 +146,8 @@ RunClasses AnalyseRun(const std::vector<std::string>& files, bool full) {
   EXPECT_EQ(LineClassesSuffice(ctx), !full);
   RunClasses run;
   for (const std::string& bytes : files) {
-    char path[] = "/tmp/qvx_classes_XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_EQ(write(fd, bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
-    lseek(fd, 0, SEEK_SET);
-    AnalyseFile(fd, path, &ctx);
-    close(fd);
-    unlink(path);
+    ScratchFile file(bytes);
+    AnalyseFile(file.fd(), file.path().c_str(), &ctx);
     run.totals.push_back({ctx.TotalPhysicalLines, ctx.TotalCodeLines,
                           ctx.TotalCommentLines, ctx.TotalBlankLines,
                           ctx.TotalBraceOnlyLines, ctx.TotalParenOnlyLines,

@@ -7,26 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
+
 namespace qvx {
 namespace {
 
 // Cuts `bytes` with a reader of the given block size.
 std::vector<std::string> Pieces(const std::string& bytes, size_t block) {
-  char path[] = "/tmp/qvx_reader_XXXXXX";
-  int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(write(fd, bytes.data(), bytes.size()),
-            static_cast<ssize_t>(bytes.size()));
-  lseek(fd, 0, SEEK_SET);
+  ScratchFile file(bytes);
   std::vector<std::string> out;
-  LineReader reader(fd, block);
+  LineReader reader(file.fd(), block);
   std::string_view piece;
   while (reader.Next(&piece)) {
     EXPECT_EQ(piece.data()[piece.size()], '\0');
     out.emplace_back(piece);
   }
-  close(fd);
-  unlink(path);
   return out;
 }
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "scratch.h"
+
 namespace qvx {
 namespace {
 
@@ -24,13 +26,6 @@ std::string ReadAll(const std::string& path) {
 class WorkFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qvx_work_file_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd;
-    free(cwd);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
     const char* tz = getenv("TZ");
     had_tz_ = tz != nullptr;
     old_tz_ = tz ? tz : "";
@@ -38,9 +33,6 @@ class WorkFileTest : public ::testing::Test {
     tzset();
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     if (had_tz_) {
       setenv("TZ", old_tz_.c_str(), 1);
     } else {
@@ -48,8 +40,7 @@ class WorkFileTest : public ::testing::Test {
     }
     tzset();
   }
-  std::string dir_;
-  std::string old_cwd_;
+  ScratchDir dir_{"qvx_work_file_", true};
   std::string old_tz_;
   bool had_tz_ = false;
 };

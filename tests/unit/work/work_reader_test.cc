@@ -8,27 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
+
 namespace qvx {
 namespace {
 
 // A scratch directory that is removed with the test.
 class WorkReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qvx_work_reader_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
   std::string Write(const std::string& name, const std::string& text) {
-    std::string path = dir_ + "/" + name;
+    std::string path = dir_.path() + "/" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-  std::string dir_;
+  ScratchDir dir_{"qvx_work_reader_"};
 };
 
 const std::string kHeader =
@@ -146,12 +139,12 @@ TEST_F(WorkReaderTest, MissingFileOrDirectoryIsReported) {
   RunContext ctx{RunContext::InMemory{}};
   Llist<FileData> list;
   long time = 5;
-  std::string missing = dir_ + "/missing.dat";
+  std::string missing = dir_.path() + "/missing.dat";
   EXPECT_FALSE(LoadWorkFile(missing.c_str(), &time, &list, &ctx));
-  EXPECT_FALSE(LoadWorkFile(dir_.c_str(), &time, &list, &ctx));
+  EXPECT_FALSE(LoadWorkFile(dir_.path().c_str(), &time, &list, &ctx));
   EXPECT_EQ(ctx.Err.Text(), "  Error: " + missing +
-                                ", No such file or directory  Error: " + dir_ +
-                                ", Is a directory");
+                                ", No such file or directory  Error: " +
+                                dir_.path() + ", Is a directory");
   EXPECT_EQ(time, 5);
 }
 

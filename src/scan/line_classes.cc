@@ -53,9 +53,11 @@ struct ClassTrack {
 // Whether a lone '{' makes a non-effective line: not when it opens a
 // linkage block, which the last code line decides (extern "C" there
 // always, __cplusplus there when no brace is open). Before the file's first
-// code line that line is the earlier file's, and no brace is open. Whether
-// one is open later is only known to the full scanner: `restart` is set.
-bool LoneBraceCounts(ClassTrack* track, RunContext* ctx) {
+// code line that line is the earlier file's, and no brace is open as the
+// line begins; when the '{' is the line's only character met in code (a
+// lone one without a CR) that settles it. Otherwise the brace depth is only
+// known to the full scanner: `restart` is set.
+bool LoneBraceCounts(ClassTrack* track, bool only_visit, RunContext* ctx) {
   if (track->prev_earlier) {
     ctx->CarriedLinkageRead = 1;
   }
@@ -63,7 +65,7 @@ bool LoneBraceCounts(ClassTrack* track, RunContext* ctx) {
     return false;
   }
   if (track->prev.find("__cplusplus") != std::string_view::npos) {
-    if (!track->prev_earlier) {
+    if (!track->prev_earlier || !only_visit) {
       track->restart = true;
     }
     return false;
@@ -185,11 +187,11 @@ void CountLine(std::string_view piece, long line, ClassTrack* track,
     ++ctx->BlankLines;
   }
   if (lc.lone == '{') {
-    // Every '{' of the line opens a linkage block, or none does; the line
-    // itself may name extern "C" behind a CR.
+    // The line itself may name extern "C" behind its CR, and then no '{'
+    // of it counts; other braces behind the CR move the brace depth.
     if (lc.lone_seen > 0 &&
         piece.find("extern \"C\"") == std::string_view::npos &&
-        LoneBraceCounts(track, ctx)) {
+        LoneBraceCounts(track, false, ctx)) {
       ctx->BraceOnlyLines += lc.lone_seen;
     }
   } else if (lc.lone == '}') {
@@ -335,7 +337,7 @@ size_t CountWholeLines(std::string_view ready, ClassTrack* track,
           if (q == eol) {
             if (c != '{') {
               ++(c == '}' ? ctx->BraceOnlyLines : ctx->ParenOnlyLines);
-            } else if (LoneBraceCounts(track, ctx)) {
+            } else if (LoneBraceCounts(track, true, ctx)) {
               ++ctx->BraceOnlyLines;
             } else if (track->restart) {
               break;

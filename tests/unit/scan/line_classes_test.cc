@@ -168,6 +168,10 @@ TEST(CountLinesTest, LinkageBlocksCountAsTheFullScannerCounts) {
       {"x;\n{\r{\n", "extern \"C\"\n", "{\n}\n"},
       {"#ifdef __cplusplus\n", "  {  \n"},
       {"{\rextern \"C\"\n{\n"},
+      // Behind the CR of a lone '{', braces move the depth that decides
+      // whether each '{' after __cplusplus opens a linkage block.
+      {"__cplusplus\n", "{\r} }{}{{}{{\n"},
+      {"x;\n__cplusplus\n{\r}{\n"},
   };
   for (const auto& files : runs) {
     EXPECT_TRUE(AnalyseRun(files, false) == AnalyseRun(files, true))

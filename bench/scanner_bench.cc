@@ -99,6 +99,8 @@ Corpus LoadCorpus() {
     corpus.lines += static_cast<long>(file.pieces.size());
     corpus.files.push_back(std::move(file));
   }
+  // The scanner may read past the NUL after a piece, as the reader allows.
+  corpus.text.append(64, '\0');
   return corpus;
 }
 

@@ -3,6 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define QVX_NIBBLE_SCAN 1
+#endif
+
 #include "notice/notice.h"
 #include "recognise/class_name.h"
 #include "recognise/macro.h"
@@ -131,6 +139,117 @@ struct WordStartTable {
 
 constexpr WordStartTable kWordStart;
 
+#if defined(QVX_NIBBLE_SCAN)
+// The characters of code that are not inert, found sixteen at a time: a
+// byte is looked up by its low and by its high half, and the two entries
+// share a bit exactly when the byte is not inert. Bit h of an entry stands
+// for the high half h, so the low-half entry of a mode holds, for each high
+// half, whether the byte made of the two is not inert. Bytes from 0x80 on
+// are inert and find no bit in the high-half entry.
+struct NibbleTables {
+  alignas(16) unsigned char low[4][16];
+  alignas(16) unsigned char high[16];
+  constexpr NibbleTables() : low(), high() {
+    for (int h = 0; h < 16; ++h) {
+      high[h] = h < 8 ? static_cast<unsigned char>(1u << h) : 0;
+    }
+    for (int mode = 0; mode < 4; ++mode) {
+      const CodeClass* code = kCodeClass[mode / 2][mode % 2].code;
+      for (int c = 0; c < 128; ++c) {
+        if (code[c] != kInert) {
+          low[mode][c & 15] =
+              static_cast<unsigned char>(low[mode][c & 15] | (1u << (c >> 4)));
+        }
+      }
+    }
+  }
+  // True when the halves find every byte that is not inert and no other.
+  constexpr bool Exact() const {
+    for (int mode = 0; mode < 4; ++mode) {
+      const CodeClass* code = kCodeClass[mode / 2][mode % 2].code;
+      for (int c = 0; c < 256; ++c) {
+        bool found = (low[mode][c & 15] & high[c >> 4]) != 0;
+        if (found != (code[c] != kInert)) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+};
+
+constexpr NibbleTables kNibbles;
+static_assert(kNibbles.Exact());
+
+// SkipInert's run through code, from j on, sixteen bytes at a time: stops
+// at the first character that matters, or before a keyword that follows a
+// starter. Reads up to 15 bytes past the line end, where the line reader
+// leaves room.
+[[gnu::target("ssse3")]] long SkipCodeRun(const unsigned char* bytes, long j,
+                                          long n, int mode) {
+  const CodeClass* code = kCodeClass[mode / 2][mode % 2].code;
+  const __m128i low_table =
+      _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbles.low[mode]));
+  const __m128i high_table =
+      _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbles.high));
+  const __m128i halves = _mm_set1_epi8(0x0f);
+  for (long base = j;; base += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base));
+    __m128i low = _mm_shuffle_epi8(low_table, _mm_and_si128(v, halves));
+    __m128i high = _mm_shuffle_epi8(
+        high_table, _mm_and_si128(_mm_srli_epi16(v, 4), halves));
+    unsigned inert = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_and_si128(low, high), _mm_setzero_si128())));
+    // bytes[n] is the line end or the NUL after the piece, which matters:
+    // the run ends there at the latest.
+    for (unsigned hits = ~inert & 0xffffu; hits != 0; hits &= hits - 1) {
+      long k = base + __builtin_ctz(hits);
+      if (code[bytes[k]] == kMatters) {
+        return (k < n ? k : n) - 1;
+      }
+      if (kWordStart.BeginsKeyword(bytes[k + 1], bytes[k + 2])) {
+        return k;
+      }
+    }
+  }
+}
+
+bool HasSsse3() {
+  __builtin_cpu_init();  // this runs before the constructors that would
+  return __builtin_cpu_supports("ssse3");
+}
+
+const bool kHasSsse3 = HasSsse3();
+#endif
+
+// The blanks (0x20) of text[0, n), sixteen bytes at a time; the bytes of
+// the last sixteen that lie past n are masked off. Reads up to 15 bytes past
+// n, where the line reader leaves room.
+inline long LineSpaces(const char* text, long n) {
+#if defined(__SSE2__)
+  // Sixteen 0xff then sixteen 0: loaded from 16 - r, the first r lanes pass.
+  alignas(16) static constexpr unsigned char kKeep[32] = {
+      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i one = _mm_set1_epi8(1);
+  __m128i sums = _mm_setzero_si128();
+  for (long i = 0; i < n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(v, blank), one);
+    if (n - i < 16) {
+      hit = _mm_and_si128(hit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                   kKeep + 16 - (n - i))));
+    }
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(hit, _mm_setzero_si128()));
+  }
+  return _mm_cvtsi128_si64(sums) +
+         _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+#else
+  return CountSpaces(text, n);
+#endif
+}
+
 // A scope check armed on an earlier line is tested at every code character.
 inline bool ScopeTestArmed(const RunContext* ctx) {
   return ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine > 0 &&
@@ -169,16 +288,20 @@ long SkipInert(const char* text, long i, long n, RunContext* ctx) {
     return i;
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  const CodeClass* code =
-      kCodeClass[ctx->NoticeMode ? 1 : 0]
-                [ctx->InIfCondition || ctx->InWhileCondition ? 1 : 0]
-                    .code;
+  const int mode = (ctx->NoticeMode ? 2 : 0) +
+                   (ctx->InIfCondition || ctx->InWhileCondition ? 1 : 0);
   // bytes[n] is the line end or the NUL after the piece: runs stop there.
   long j = i + 1;
   if (kWordStart.starts_word[bytes[i]] &&
       kWordStart.BeginsKeyword(bytes[j], bytes[j + 1])) {
     return i;
   }
+#if defined(QVX_NIBBLE_SCAN)
+  if (kHasSsse3) {
+    return SkipCodeRun(bytes, j, n, mode);
+  }
+#endif
+  const CodeClass* code = kCodeClass[mode / 2][mode % 2].code;
   for (;;) {
     while (code[bytes[j]] == kInert) {
       ++j;
@@ -224,7 +347,7 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
   }
 
   const long n = rec.scan_length;
-  ctx->SpaceCount += CountSpaces(text, n);
+  ctx->SpaceCount += LineSpaces(text, n);
   for (long i = 0; i < n; ++i) {
     char c = text[i];
     if (rec.blank && IsVisible(c)) {

@@ -67,9 +67,8 @@ TEST(ParseLineTest, ClassifiesLines) {
 
 TEST(ParseLineTest, LineWithoutLineEndIsScannedWhole) {
   RunContext ctx{RunContext::InMemory{}};
-  std::string piece = "x;}";
   ctx.PhysicalLines = 1;
-  ParseLine(piece, 1, &ctx);
+  ParseLine(Padded("x;}"), 1, &ctx);
   EXPECT_EQ(ctx.CharCount, 3);
   EXPECT_EQ(ctx.CodeLines, 1);
   EXPECT_EQ(ctx.CloseBraceCount, 1);

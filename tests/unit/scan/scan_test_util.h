@@ -12,6 +12,16 @@
 
 namespace qvx {
 
+/// `piece` as the line reader hands a piece over: followed by a NUL and by
+/// more bytes that the scanner may read (the view stays valid until the
+/// next call).
+inline std::string_view Padded(std::string_view piece) {
+  static thread_local std::string held;
+  held.assign(piece);
+  held.append(64, '\0');
+  return std::string_view(held.data(), piece.size());
+}
+
 /// Feeds `source` to ParseLine line by line, as the driver would for a
 /// file whose lines are shorter than 511 characters.
 inline void ScanSource(std::string_view source, RunContext* ctx) {
@@ -25,7 +35,7 @@ inline void ScanSource(std::string_view source, RunContext* ctx) {
       piece.push_back('\n');
     }
     ++ctx->PhysicalLines;
-    ParseLine(piece, ctx->PhysicalLines, ctx);
+    ParseLine(Padded(piece), ctx->PhysicalLines, ctx);
     start = end == std::string_view::npos ? source.size() : end + 1;
   }
 }

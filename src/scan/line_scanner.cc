@@ -101,6 +101,45 @@ struct CodeClassTable {
   }
 };
 
+// Characters that matter only next to a certain other one, and that change
+// nothing alone: '+', '-', '|' and '&' act only behind the same character
+// (the second of "++", "--", "||" and "&&"), '.' only before a '.', and '/'
+// only before a '*' or a '/'. A run through code passes over them when they
+// stand alone, as it does over inert characters.
+enum Company : unsigned char { kAlways, kAfterSame, kBeforeDot, kBeforeSlash };
+
+struct CompanyTable {
+  Company of[256];
+  constexpr CompanyTable() : of() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = kAlways;
+    }
+    for (const char* p = "+-|&"; *p; ++p) {
+      of[static_cast<unsigned char>(*p)] = kAfterSame;
+    }
+    of[static_cast<unsigned char>('.')] = kBeforeDot;
+    of[static_cast<unsigned char>('/')] = kBeforeSlash;
+  }
+};
+
+constexpr CompanyTable kCompany;
+
+// True when the character at k, which matters, acts where it stands; k is
+// past the start of the line, and the two bytes after it can be read.
+inline bool Acts(const unsigned char* bytes, long k) {
+  switch (kCompany.of[bytes[k]]) {
+    case kAlways:
+      return true;
+    case kAfterSame:
+      return bytes[k - 1] == bytes[k];
+    case kBeforeDot:
+      return bytes[k + 1] == '.';
+    case kBeforeSlash:
+      return bytes[k + 1] == '*' || bytes[k + 1] == '/';
+  }
+  return true;
+}
+
 constexpr CodeClassTable kCodeClass[2][2] = {
     {CodeClassTable(false, false), CodeClassTable(false, true)},
     {CodeClassTable(true, false), CodeClassTable(true, true)}};
@@ -205,7 +244,10 @@ static_assert(kNibbles.Exact());
     for (unsigned hits = ~inert & 0xffffu; hits != 0; hits &= hits - 1) {
       long k = base + __builtin_ctz(hits);
       if (code[bytes[k]] == kMatters) {
-        return (k < n ? k : n) - 1;
+        if (k >= n || Acts(bytes, k)) {
+          return (k < n ? k : n) - 1;
+        }
+        continue;
       }
       if (kWordStart.BeginsKeyword(bytes[k + 1], bytes[k + 2])) {
         return k;
@@ -307,7 +349,11 @@ long SkipInert(const char* text, long i, long n, RunContext* ctx) {
       ++j;
     }
     if (code[bytes[j]] == kMatters) {
-      return (j < n ? j : n) - 1;
+      if (j >= n || Acts(bytes, j)) {
+        return (j < n ? j : n) - 1;
+      }
+      ++j;
+      continue;
     }
     while (code[bytes[j]] == kStarter) {
       ++j;

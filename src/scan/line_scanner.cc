@@ -330,8 +330,8 @@ long SkipInert(const char* text, long i, long n, RunContext* ctx) {
     return i;
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  const int mode = (ctx->NoticeMode ? 2 : 0) +
-                   (ctx->InIfCondition || ctx->InWhileCondition ? 1 : 0);
+  const int mode = (ctx->NoticeMode != 0) * 2 +
+                   ((ctx->InIfCondition | ctx->InWhileCondition) != 0);
   // bytes[n] is the line end or the NUL after the piece: runs stop there.
   long j = i + 1;
   if (kWordStart.starts_word[bytes[i]] &&

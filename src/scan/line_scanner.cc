@@ -292,6 +292,29 @@ inline long LineSpaces(const char* text, long n) {
 #endif
 }
 
+// How many blanks and tabs begin the text: characters that change nothing
+// before the first other one, and are passed over. The line end or the NUL
+// that follows the scanned range stops the count. Reads 16 bytes, which the
+// line reader leaves room for.
+inline long LeadingBlanks(const char* text) {
+#if defined(__SSE2__)
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  unsigned blanks = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
+  long lead = __builtin_ctz(~blanks);
+  if (lead < 16) {
+    return lead;
+  }
+#else
+  long lead = 0;
+#endif
+  while (IsBlank(text[lead])) {
+    ++lead;
+  }
+  return lead;
+}
+
 // A scope check armed on an earlier line is tested at every code character.
 inline bool ScopeTestArmed(const RunContext* ctx) {
   return ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine > 0 &&
@@ -394,7 +417,7 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
 
   const long n = rec.scan_length;
   ctx->SpaceCount += LineSpaces(text, n);
-  for (long i = 0; i < n; ++i) {
+  for (long i = LeadingBlanks(text); i < n; ++i) {
     char c = text[i];
     if (rec.blank && IsVisible(c)) {
       rec.first_visible = i;

@@ -108,21 +108,27 @@ struct CodeClassTable {
 // stand alone, as it does over inert characters.
 enum Company : unsigned char { kAlways, kAfterSame, kBeforeDot, kBeforeSlash };
 
-struct CompanyTable {
-  Company of[256];
-  constexpr CompanyTable() : of() {
-    for (int c = 0; c < 256; ++c) {
-      of[c] = kAlways;
+// A value for each byte value, set by the characters of texts.
+template <typename T>
+struct ByteTable {
+  T of[256];
+  explicit constexpr ByteTable(T all) : of() {
+    for (T& value : of) {
+      value = all;
     }
-    for (const char* p = "+-|&"; *p; ++p) {
-      of[static_cast<unsigned char>(*p)] = kAfterSame;
+  }
+  constexpr ByteTable& Set(const char* chars, T value) {
+    for (const char* p = chars; *p; ++p) {
+      of[static_cast<unsigned char>(*p)] = value;
     }
-    of[static_cast<unsigned char>('.')] = kBeforeDot;
-    of[static_cast<unsigned char>('/')] = kBeforeSlash;
+    return *this;
   }
 };
 
-constexpr CompanyTable kCompany;
+constexpr ByteTable<Company> kCompany = ByteTable<Company>(kAlways)
+                                            .Set("+-|&", kAfterSame)
+                                            .Set(".", kBeforeDot)
+                                            .Set("/", kBeforeSlash);
 
 // True when the character at k, which matters, acts where it stands; k is
 // past the start of the line, and the two bytes after it can be read.
@@ -329,7 +335,8 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
 // counted per line and the last visible character is found at the end, so
 // nothing is lost. While a scope check is armed every code character is
 // visited, as the check is made at each.
-long SkipInert(const char* text, long i, long n, RunContext* ctx) {
+[[gnu::always_inline]] inline long SkipInert(const char* text, long i, long n,
+                                             RunContext* ctx) {
   if (ctx->InLineComment) {
     return n - 1;
   }
@@ -384,6 +391,31 @@ long SkipInert(const char* text, long i, long n, RunContext* ctx) {
     if (kWordStart.BeginsKeyword(bytes[j], bytes[j + 1])) {
       return j - 1;
     }
+  }
+}
+
+// The characters that the scan hands to the keyword step when it is in
+// code: all but blanks, quotes, '/' and '*'.
+constexpr ByteTable<bool> kSteps = ByteTable<bool>(true).Set(" \t\"'/*", false);
+
+// The keyword step at the character of code at i, on a line that holds
+// code, and at each character that matters after it for as long as that is
+// one the step takes: the step never leaves code, so nothing else is to be
+// tested on the way. Returns the last position passed; a quote, a '/' or
+// the line end follows it.
+long CodeRun(LineRecord* rec, long i, long n, RunContext* ctx) {
+  const char* text = rec->text;
+  for (;;) {
+    if (ctx->ScopeKeyword > 0) {
+      ScopeTest(*rec, i, ctx);
+    }
+    KeywordStep(rec, &i, ctx);
+    long last = SkipInert(text, i, n, ctx);
+    if (last + 1 >= n ||
+        !kSteps.of[static_cast<unsigned char>(text[last + 1])]) {
+      return last;
+    }
+    i = last + 1;
   }
 }
 
@@ -469,6 +501,10 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
       default:
         if (!ctx->InBlockComment && !ctx->InLineComment && !ctx->InString &&
             !ctx->InCharLiteral) {
+          if (!rec.blank) {
+            i = CodeRun(&rec, i, n, ctx);
+            continue;
+          }
           if (ctx->ScopeKeyword > 0) {
             ScopeTest(rec, i, ctx);
           }

@@ -284,11 +284,10 @@ inline long LineSpaces(const char* text, long n) {
   __m128i sums = _mm_setzero_si128();
   for (long i = 0; i < n; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(v, blank), one);
-    if (n - i < 16) {
-      hit = _mm_and_si128(hit, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                                   kKeep + 16 - (n - i))));
-    }
+    const long left = n - i < 16 ? n - i : 16;
+    __m128i hit = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(v, blank), one),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - left)));
     sums = _mm_add_epi64(sums, _mm_sad_epu8(hit, _mm_setzero_si128()));
   }
   return _mm_cvtsi128_si64(sums) +
@@ -323,8 +322,8 @@ inline long LeadingBlanks(const char* text) {
 
 // A scope check armed on an earlier line is tested at every code character.
 inline bool ScopeTestArmed(const RunContext* ctx) {
-  return ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine > 0 &&
-         ctx->PhysicalLines > ctx->ScopeCheckLine;
+  return (ctx->ScopeKeyword > 0) & (ctx->ScopeCheckLine > 0) &
+         (ctx->PhysicalLines > ctx->ScopeCheckLine);
 }
 
 // Returns the last position, from i on, of a run of characters that cannot
@@ -364,7 +363,7 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
                    ((ctx->InIfCondition | ctx->InWhileCondition) != 0);
   // bytes[n] is the line end or the NUL after the piece: runs stop there.
   long j = i + 1;
-  if (kWordStart.starts_word[bytes[i]] &&
+  if (kWordStart.starts_word[bytes[i]] &
       kWordStart.BeginsKeyword(bytes[j], bytes[j + 1])) {
     return i;
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -16,7 +17,7 @@ bool Sink::Flush() {
     return !failed_;
   }
   const char* data = buffer_.data();
-  size_t left = buffer_.size();
+  size_t left = length_;
   while (left > 0) {
     ssize_t n = ::write(fd_, data, left);
     if (n < 0) {
@@ -25,14 +26,25 @@ bool Sink::Flush() {
       }
       failed_ = true;
       error_ = errno;
-      buffer_.clear();
+      length_ = 0;
       return false;
     }
     data += n;
     left -= static_cast<size_t>(n);
   }
-  buffer_.clear();
+  length_ = 0;
   return true;
+}
+
+char* Sink::Grow(size_t count) {
+  // A file sink is flushed before it holds kFlushSize bytes, so its first
+  // room serves every later line but one longer than kFlushSize.
+  constexpr size_t kFirstRoom = 256;
+  size_t room =
+      std::max({length_ + count, 2 * buffer_.size(), buffer_.capacity(),
+                fd_ >= 0 ? 2 * kFlushSize : kFirstRoom});
+  buffer_.resize(room);
+  return buffer_.data() + length_;
 }
 
 size_t FormatFixed(double value, int precision, char* out) {
@@ -89,34 +101,167 @@ size_t FormatFixed(double value, int precision, char* out) {
 
 namespace {
 
-// Formats what the reports use, appending to `out`: %s, %d, %ld, %u, %lu,
-// %c and %% with the '-' flag and a width, a precision for %s, and %f
-// conversions. Returns false for any other format, which then goes through
-// vsnprintf whole; the bytes are the same either way.
-bool FastFormat(std::string& out, const char* format, va_list args) {
-  auto put = [&](const char* text, size_t length) {
-    out.append(text, length);
-    return true;
-  };
-  auto blanks = [&](size_t count) {
-    out.append(count, ' ');
-    return true;
-  };
+// The room a formatter asks for first, enough for most report lines.
+constexpr size_t kStartRoom = 256;
+
+// Writes into the room behind a sink's held text. Nothing is held until
+// Commit(), so a format given up on halfway leaves the sink as it was.
+class Cursor {
+ public:
+  explicit Cursor(Sink* sink) : sink_(sink) {
+    start_ = pos_ = sink->Room(kStartRoom);
+    limit_ = start_ + sink->Spare();
+  }
+  // Where to write `count` more bytes.
+  char* Need(size_t count) {
+    if (static_cast<size_t>(limit_ - pos_) < count) {
+      Grow(count);
+    }
+    return pos_;
+  }
+  // Ends what was written at `end`, a pointer from Need().
+  void Advance(char* end) { pos_ = end; }
+  void Copy(const char* text, size_t length) {
+    std::memcpy(Need(length), text, length);
+    pos_ += length;
+  }
+  void Commit() { sink_->Commit(pos_); }
+
+ private:
+  void Grow(size_t count) {
+    size_t written = static_cast<size_t>(pos_ - start_);
+    start_ = sink_->Room(written + count);
+    pos_ = start_ + written;
+    limit_ = start_ + sink_->Spare();
+  }
+
+  Sink* sink_;
+  char* start_;  // the end of the sink's held text
+  char* pos_;    // the end of what was written behind it
+  char* limit_;  // the end of the room
+};
+
+// A run of blanks is written as one 16-byte store when it is that short;
+// what lies beyond the run is written over or left outside the text.
+constexpr size_t kBlankRun = 16;
+constexpr char kBlanks[kBlankRun + 1] = "                ";
+
+char* PutBlanks(char* out, size_t count) {
+  if (count <= kBlankRun) {
+    std::memcpy(out, kBlanks, kBlankRun);
+  } else {
+    std::memset(out, ' ', count);
+  }
+  return out + count;
+}
+
+// Writes `text` padded with blanks to `width`, on the left unless `left`.
+void PutField(Cursor* out, const char* text, size_t length, size_t width,
+              bool left) {
+  size_t fill = width > length ? width - length : 0;
+  char* q = out->Need(length + std::max(fill, kBlankRun));
+  if (!left) {
+    q = PutBlanks(q, fill);
+  }
+  std::memcpy(q, text, length);
+  q += length;
+  if (left) {
+    q = PutBlanks(q, fill);
+  }
+  out->Advance(q);
+}
+
+size_t DigitCount(unsigned long value) {
+  static constexpr unsigned long kPowers[] = {1UL,
+                                              10UL,
+                                              100UL,
+                                              1000UL,
+                                              10000UL,
+                                              100000UL,
+                                              1000000UL,
+                                              10000000UL,
+                                              100000000UL,
+                                              1000000000UL,
+                                              10000000000UL,
+                                              100000000000UL,
+                                              1000000000000UL,
+                                              10000000000000UL,
+                                              100000000000000UL,
+                                              1000000000000000UL,
+                                              10000000000000000UL,
+                                              100000000000000000UL,
+                                              1000000000000000000UL,
+                                              10000000000000000000UL};
+  if (value < 10) {
+    return 1;
+  }
+  // 1233 / 4096 is just above log10(2), so `guess` is the count of digits
+  // or one more.
+  auto bits = static_cast<size_t>(64 - __builtin_clzl(value));
+  size_t guess = (bits * 1233) >> 12;
+  return guess + (value >= kPowers[guess] ? 1 : 0);
+}
+
+// Writes the decimal digits of `value` so that they end at `end`.
+void PutDigits(char* end, unsigned long value) {
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819"
+      "2021222324252627282930313233343536373839"
+      "4041424344454647484950515253545556575859"
+      "6061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(end - 2, kPairs + 2 * value, 2);
+  } else {
+    end[-1] = static_cast<char>('0' + value);
+  }
+}
+
+void PutInteger(Cursor* out, unsigned long magnitude, bool negative,
+                size_t width, bool left) {
+  size_t digits = DigitCount(magnitude);
+  size_t length = digits + (negative ? 1 : 0);
+  size_t fill = width > length ? width - length : 0;
+  char* q = out->Need(length + std::max(fill, kBlankRun));
+  if (!left) {
+    q = PutBlanks(q, fill);
+  }
+  if (negative) {
+    *q++ = '-';
+  }
+  q += digits;
+  PutDigits(q, magnitude);
+  if (left) {
+    q = PutBlanks(q, fill);
+  }
+  out->Advance(q);
+}
+
+// Formats what the reports use into the sink: %s, %d, %ld, %u, %lu, %c and
+// %% with the '-' flag and a width, a precision for %s, and %f conversions.
+// Returns false, with the sink as it was, for any other format, which then
+// goes through vsnprintf whole; the bytes are the same either way.
+bool FastFormat(Sink* sink, const char* format, va_list args) {
+  Cursor out(sink);
   const char* p = format;
-  while (*p != '\0') {
-    const char* percent = std::strchr(p, '%');
-    if (percent == nullptr) {
-      return put(p, std::strlen(p));
+  for (;;) {
+    if (*p != '%') {
+      const char* percent = strchrnul(p, '%');
+      out.Copy(p, static_cast<size_t>(percent - p));
+      p = percent;
+      if (*p == '\0') {
+        break;
+      }
     }
-    if (!put(p, static_cast<size_t>(percent - p))) {
-      return false;
-    }
-    p = percent + 1;
+    ++p;
     if (*p == '%') {
       ++p;
-      if (!put("%", 1)) {
-        return false;
-      }
+      out.Copy("%", 1);
       continue;
     }
     bool left = false;
@@ -156,77 +301,65 @@ bool FastFormat(std::string& out, const char* format, va_list args) {
       is_long = true;
       ++p;
     }
-    char conversion = *p++;
-    char digits[kFixedSize];
-    const char* text = digits;
-    size_t length = 0;
-    switch (conversion) {
+    switch (*p++) {
       case 's': {
-        text = va_arg(args, const char*);
+        const char* text = va_arg(args, const char*);
         if (text == nullptr || is_long) {
           return false;
         }
-        length = precision >= 0 ? strnlen(text, static_cast<size_t>(precision))
-                                : std::strlen(text);
+        size_t length = precision >= 0
+                            ? strnlen(text, static_cast<size_t>(precision))
+                            : std::strlen(text);
+        PutField(&out, text, length, width, left);
         break;
       }
-      case 'd':
+      case 'd': {
+        if (precision >= 0) {
+          return false;
+        }
+        long value = is_long ? va_arg(args, long) : va_arg(args, int);
+        bool negative = value < 0;
+        unsigned long magnitude = static_cast<unsigned long>(value);
+        PutInteger(&out, negative ? 0UL - magnitude : magnitude, negative,
+                   width, left);
+        break;
+      }
       case 'u': {
         if (precision >= 0) {
           return false;
         }
-        bool negative = false;
-        unsigned long magnitude;
-        if (conversion == 'd') {
-          long value = is_long ? va_arg(args, long) : va_arg(args, int);
-          negative = value < 0;
-          magnitude = negative ? 0UL - static_cast<unsigned long>(value)
-                               : static_cast<unsigned long>(value);
-        } else {
-          magnitude = is_long ? va_arg(args, unsigned long)
-                              : va_arg(args, unsigned int);
-        }
-        char* end = digits + sizeof digits;
-        char* q = end;
-        do {
-          *--q = static_cast<char>('0' + magnitude % 10);
-          magnitude /= 10;
-        } while (magnitude != 0);
-        if (negative) {
-          *--q = '-';
-        }
-        text = q;
-        length = static_cast<size_t>(end - q);
+        unsigned long value =
+            is_long ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
+        PutInteger(&out, value, false, width, left);
         break;
       }
-      case 'c':
+      case 'c': {
         if (precision >= 0 || is_long) {
           return false;
         }
-        digits[0] = static_cast<char>(va_arg(args, int));
-        length = 1;
+        char c = static_cast<char>(va_arg(args, int));
+        PutField(&out, &c, 1, width, left);
         break;
+      }
       case 'f': {
         if (is_long || precision > 9) {
           return false;
         }
-        length = FormatFixed(va_arg(args, double),
-                             precision < 0 ? 6 : static_cast<int>(precision),
-                             digits);
+        char digits[kFixedSize];
+        size_t length = FormatFixed(
+            va_arg(args, double),
+            precision < 0 ? 6 : static_cast<int>(precision), digits);
         if (length == 0) {
           return false;
         }
+        PutField(&out, digits, length, width, left);
         break;
       }
       default:
         return false;
     }
-    size_t fill = width > length ? width - length : 0;
-    if ((!left && !blanks(fill)) || !put(text, length) ||
-        (left && !blanks(fill))) {
-      return false;
-    }
   }
+  out.Commit();
   return true;
 }
 
@@ -236,30 +369,27 @@ void VEmit(Sink& sink, const char* format, va_list args) {
   if (sink.Failed()) {
     return;
   }
-  // Formatted straight into the sink's buffer; what a format that is handed
-  // over to vsnprintf left there is taken back.
-  std::string& buffer = sink.Buffer();
-  const size_t mark = buffer.size();
   va_list fast;
   va_copy(fast, args);
-  bool done = FastFormat(buffer, format, fast);
+  bool done = FastFormat(&sink, format, fast);
   va_end(fast);
   if (done) {
-    sink.Appended();
     return;
   }
-  buffer.resize(mark);
-  char small[1024];
+  // vsnprintf writes behind the held text too; a second pass is made when
+  // the first did not have room.
   va_list again;
   va_copy(again, args);
-  int n = std::vsnprintf(small, sizeof small, format, args);
-  if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
-    sink.Write(std::string_view(small, static_cast<size_t>(n)));
-  } else if (n >= 0) {
-    std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::vsnprintf(big.data(), big.size(), format, again);
-    big.pop_back();
-    sink.Write(big);
+  char* room = sink.Room(kStartRoom);
+  size_t spare = sink.Spare();
+  int n = std::vsnprintf(room, spare, format, args);
+  if (n >= 0) {
+    auto length = static_cast<size_t>(n);
+    if (length >= spare) {
+      room = sink.Room(length + 1);
+      std::vsnprintf(room, length + 1, format, again);
+    }
+    sink.Commit(room + length);
   }
   va_end(again);
 }

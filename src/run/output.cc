@@ -1,14 +1,20 @@
 #include "run/output.h"
 
+#include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace qvx {
 
@@ -104,6 +110,28 @@ namespace {
 // The room a formatter asks for first, enough for most report lines.
 constexpr size_t kStartRoom = 256;
 
+// memcpy, with the short lengths of most pieces copied in two overlapping
+// moves without a call.
+[[gnu::always_inline]] inline void CopyBytes(char* to, const char* from,
+                                             size_t length) {
+  if (length > 32) {
+    std::memcpy(to, from, length);
+  } else if (length >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + length - 16, from + length - 16, 16);
+  } else if (length >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + length - 8, from + length - 8, 8);
+  } else if (length >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + length - 4, from + length - 4, 4);
+  } else if (length > 0) {
+    to[0] = from[0];
+    to[length / 2] = from[length / 2];
+    to[length - 1] = from[length - 1];
+  }
+}
+
 // Writes into the room behind a sink's held text. Nothing is held until
 // Commit(), so a format given up on halfway leaves the sink as it was.
 class Cursor {
@@ -122,7 +150,7 @@ class Cursor {
   // Ends what was written at `end`, a pointer from Need().
   void Advance(char* end) { pos_ = end; }
   void Copy(const char* text, size_t length) {
-    std::memcpy(Need(length), text, length);
+    CopyBytes(Need(length), text, length);
     pos_ += length;
   }
   void Commit() { sink_->Commit(pos_); }
@@ -156,14 +184,15 @@ char* PutBlanks(char* out, size_t count) {
 }
 
 // Writes `text` padded with blanks to `width`, on the left unless `left`.
-void PutField(Cursor* out, const char* text, size_t length, size_t width,
-              bool left) {
+[[gnu::always_inline]] inline void PutField(Cursor* out, const char* text,
+                                            size_t length, size_t width,
+                                            bool left) {
   size_t fill = width > length ? width - length : 0;
   char* q = out->Need(length + std::max(fill, kBlankRun));
   if (!left) {
     q = PutBlanks(q, fill);
   }
-  std::memcpy(q, text, length);
+  CopyBytes(q, text, length);
   q += length;
   if (left) {
     q = PutBlanks(q, fill);
@@ -195,8 +224,8 @@ size_t DigitCount(unsigned long value) {
   if (value < 10) {
     return 1;
   }
-  // 1233 / 4096 is just above log10(2), so `guess` is the count of digits
-  // or one more.
+  // 1233 / 4096 is just below log10(2), so `guess` is the count of digits
+  // or one less, which the power of ten tells apart.
   auto bits = static_cast<size_t>(64 - __builtin_clzl(value));
   size_t guess = (bits * 1233) >> 12;
   return guess + (value >= kPowers[guess] ? 1 : 0);
@@ -222,8 +251,10 @@ void PutDigits(char* end, unsigned long value) {
   }
 }
 
-void PutInteger(Cursor* out, unsigned long magnitude, bool negative,
-                size_t width, bool left) {
+[[gnu::always_inline]] inline void PutInteger(Cursor* out,
+                                              unsigned long magnitude,
+                                              bool negative, size_t width,
+                                              bool left) {
   size_t digits = DigitCount(magnitude);
   size_t length = digits + (negative ? 1 : 0);
   size_t fill = width > length ? width - length : 0;
@@ -242,126 +273,264 @@ void PutInteger(Cursor* out, unsigned long magnitude, bool negative,
   out->Advance(q);
 }
 
-// Formats what the reports use into the sink: %s, %d, %ld, %u, %lu, %c and
-// %% with the '-' flag and a width, a precision for %s, and %f conversions.
-// Returns false, with the sink as it was, for any other format, which then
-// goes through vsnprintf whole; the bytes are the same either way.
-bool FastFormat(Sink* sink, const char* format, va_list args) {
-  Cursor out(sink);
-  const char* p = format;
-  for (;;) {
-    if (*p != '%') {
-      const char* percent = strchrnul(p, '%');
-      out.Copy(p, static_cast<size_t>(percent - p));
-      p = percent;
-      if (*p == '\0') {
-        break;
-      }
-    }
-    ++p;
-    if (*p == '%') {
-      ++p;
-      out.Copy("%", 1);
-      continue;
-    }
-    bool left = false;
-    if (*p == '-') {
-      left = true;
-      ++p;
-    }
-    if (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0' ||
-        *p == '*') {
+// A stretch of a format: literal text, then at most one conversion.
+struct Piece {
+  const char* text;
+  uint32_t length;
+  // 's', 'd', 'u', 'c' or 'f'; '%' for none ("%%" leaves its first '%' at
+  // the end of the text), '\0' at the end of the format.
+  char conversion;
+  bool left;            // the '-' flag
+  bool is_long;         // the 'l' modifier
+  bool star_precision;  // ".*", the precision an int argument
+  uint16_t width;
+  int16_t precision;  // -1 when there is none
+};
+
+// Reads the piece at `*p` and moves past it. Returns false for what is
+// left to vsnprintf: other flags and conversions, '*' widths, precisions
+// but for %s and %f, widths and precisions above 1000.
+bool ReadPiece(const char** p, Piece* piece) {
+  const char* text = *p;
+  const char* q = strchrnul(text, '%');
+  piece->text = text;
+  piece->length = static_cast<uint32_t>(q - text);
+  piece->left = piece->is_long = piece->star_precision = false;
+  piece->width = 0;
+  piece->precision = -1;
+  if (*q == '\0') {
+    piece->conversion = '\0';
+    *p = q;
+    return true;
+  }
+  ++q;
+  if (*q == '%') {
+    ++piece->length;
+    piece->conversion = '%';
+    *p = q + 1;
+    return true;
+  }
+  if (*q == '-') {
+    piece->left = true;
+    ++q;
+  }
+  if (*q == '-' || *q == '+' || *q == ' ' || *q == '#' || *q == '0' ||
+      *q == '*') {
+    return false;
+  }
+  unsigned width = 0;
+  while (*q >= '0' && *q <= '9') {
+    width = width * 10 + static_cast<unsigned>(*q++ - '0');
+    if (width > 1000) {
       return false;
     }
-    size_t width = 0;
-    while (*p >= '0' && *p <= '9') {
-      width = width * 10 + static_cast<size_t>(*p++ - '0');
-      if (width > 1000) {
-        return false;
-      }
-    }
-    long precision = -1;
-    if (*p == '.') {
-      ++p;
-      if (*p == '*') {
-        precision = va_arg(args, int);
-        ++p;
-      } else {
-        precision = 0;
-        while (*p >= '0' && *p <= '9') {
-          precision = precision * 10 + (*p++ - '0');
-          if (precision > 1000) {
-            return false;
-          }
+  }
+  piece->width = static_cast<uint16_t>(width);
+  if (*q == '.') {
+    ++q;
+    int precision = 0;
+    if (*q == '*') {
+      piece->star_precision = true;
+      ++q;
+    } else {
+      while (*q >= '0' && *q <= '9') {
+        precision = precision * 10 + (*q++ - '0');
+        if (precision > 1000) {
+          return false;
         }
       }
     }
-    bool is_long = false;
-    if (*p == 'l') {
-      is_long = true;
-      ++p;
+    piece->precision = static_cast<int16_t>(precision);
+  }
+  if (*q == 'l') {
+    piece->is_long = true;
+    ++q;
+  }
+  piece->conversion = *q++;
+  *p = q;
+  bool has_precision = piece->precision >= 0;
+  switch (piece->conversion) {
+    case 's':
+      return !piece->is_long;
+    case 'd':
+    case 'u':
+      return !has_precision;
+    case 'c':
+      return !has_precision && !piece->is_long;
+    case 'f':
+      return !piece->is_long && !piece->star_precision && piece->precision <= 9;
+    default:
+      return false;
+  }
+}
+
+// Reads the pieces of `format` onto `pieces`; false when vsnprintf is to
+// format it.
+bool ReadPieces(const char* format, std::vector<Piece>* pieces) {
+  Piece piece;
+  do {
+    if (!ReadPiece(&format, &piece)) {
+      return false;
     }
-    switch (*p++) {
+    pieces->push_back(piece);
+  } while (piece.conversion != '\0');
+  return true;
+}
+
+// Writes the pieces into the sink. Returns false, with the sink as it was,
+// for an argument that vsnprintf is to format: a null %s, or a %f longer
+// than FormatFixed writes.
+bool PutPieces(Sink* sink, const Piece* piece, va_list* args) {
+  Cursor out(sink);
+  for (;; ++piece) {
+    out.Copy(piece->text, piece->length);
+    switch (piece->conversion) {
+      case '\0':
+        out.Commit();
+        return true;
+      case '%':
+        break;
       case 's': {
-        const char* text = va_arg(args, const char*);
-        if (text == nullptr || is_long) {
+        long precision = piece->precision;
+        if (piece->star_precision) {
+          precision = va_arg(*args, int);
+        }
+        const char* text = va_arg(*args, const char*);
+        if (text == nullptr) {
           return false;
         }
         size_t length = precision >= 0
                             ? strnlen(text, static_cast<size_t>(precision))
                             : std::strlen(text);
-        PutField(&out, text, length, width, left);
+        PutField(&out, text, length, piece->width, piece->left);
         break;
       }
       case 'd': {
-        if (precision >= 0) {
-          return false;
-        }
-        long value = is_long ? va_arg(args, long) : va_arg(args, int);
+        long value = piece->is_long ? va_arg(*args, long) : va_arg(*args, int);
         bool negative = value < 0;
-        unsigned long magnitude = static_cast<unsigned long>(value);
+        auto magnitude = static_cast<unsigned long>(value);
         PutInteger(&out, negative ? 0UL - magnitude : magnitude, negative,
-                   width, left);
+                   piece->width, piece->left);
         break;
       }
       case 'u': {
-        if (precision >= 0) {
-          return false;
-        }
-        unsigned long value =
-            is_long ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
-        PutInteger(&out, value, false, width, left);
+        unsigned long value = piece->is_long ? va_arg(*args, unsigned long)
+                                             : va_arg(*args, unsigned int);
+        PutInteger(&out, value, false, piece->width, piece->left);
         break;
       }
       case 'c': {
-        if (precision >= 0 || is_long) {
-          return false;
-        }
-        char c = static_cast<char>(va_arg(args, int));
-        PutField(&out, &c, 1, width, left);
+        char c = static_cast<char>(va_arg(*args, int));
+        PutField(&out, &c, 1, piece->width, piece->left);
         break;
       }
-      case 'f': {
-        if (is_long || precision > 9) {
-          return false;
-        }
+      default: {  // 'f'
         char digits[kFixedSize];
-        size_t length = FormatFixed(
-            va_arg(args, double),
-            precision < 0 ? 6 : static_cast<int>(precision), digits);
+        size_t length =
+            FormatFixed(va_arg(*args, double),
+                        piece->precision < 0 ? 6 : piece->precision, digits);
         if (length == 0) {
           return false;
         }
-        PutField(&out, digits, length, width, left);
+        PutField(&out, digits, length, piece->width, piece->left);
         break;
       }
-      default:
-        return false;
     }
   }
-  out.Commit();
-  return true;
 }
+
+// The read-only memory of the program, where its string literals stand.
+// What stands there cannot change, so a format found there is known by its
+// address. (Only the executable's own: a library may be unloaded, and its
+// formats are read each time.)
+class ProgramConstants {
+ public:
+  ProgramConstants() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+          auto* self = static_cast<ProgramConstants*>(data);
+          for (int k = 0; k < info->dlpi_phnum; ++k) {
+            const ElfW(Phdr)& header = info->dlpi_phdr[k];
+            if (header.p_type == PT_LOAD && (header.p_flags & PF_W) == 0 &&
+                self->count_ < kMaxRanges) {
+              uintptr_t begin = info->dlpi_addr + header.p_vaddr;
+              self->ranges_[self->count_++] = {begin, begin + header.p_memsz};
+            }
+          }
+          return 1;  // the program is listed first; the libraries may go
+        },
+        this);
+  }
+  bool Holds(const char* text) const {
+    auto address = reinterpret_cast<uintptr_t>(text);
+    for (int k = 0; k < count_; ++k) {
+      if (address >= ranges_[k].first && address < ranges_[k].second) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kMaxRanges = 8;
+  std::pair<uintptr_t, uintptr_t> ranges_[kMaxRanges];
+  int count_ = 0;
+};
+
+// The pieces of the formats a thread has printed, found by the format's
+// address. A format elsewhere than in the program's constants, or one met
+// once the table is full, is read anew each time.
+class FormatCache {
+ public:
+  // The pieces of `format`, or nullptr when vsnprintf is to format it. They
+  // are valid until the next call.
+  const Piece* Find(const char* format) {
+    pieces_.resize(kept_);
+    // Only addresses in the program's constants are entered, so a format
+    // found in the table is the text it was read from.
+    size_t slot = Hash(format);
+    while (slots_[slot].format != nullptr) {
+      if (slots_[slot].format == format) {
+        int first = slots_[slot].first;
+        return first < 0 ? nullptr : &pieces_[static_cast<size_t>(first)];
+      }
+      slot = (slot + 1) % kSlots;
+    }
+    const Piece* pieces = Read(format);
+    static const ProgramConstants constants;
+    if (used_ < kSlots / 2 && constants.Holds(format)) {
+      ++used_;
+      slots_[slot].format = format;
+      slots_[slot].first = pieces == nullptr ? -1 : static_cast<int>(kept_);
+      kept_ = pieces_.size();
+    }
+    return pieces;
+  }
+
+ private:
+  static constexpr size_t kSlots = 1024;
+  static size_t Hash(const char* format) {
+    auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(format));
+    return static_cast<size_t>((address * 0x9E3779B97F4A7C15ULL) >> 54);
+  }
+  // Reads `format` onto the end of the pieces.
+  const Piece* Read(const char* format) {
+    if (!ReadPieces(format, &pieces_)) {
+      pieces_.resize(kept_);
+      return nullptr;
+    }
+    return &pieces_[kept_];
+  }
+
+  struct Slot {
+    const char* format = nullptr;
+    int first = 0;  // index into pieces_, -1 for vsnprintf
+  };
+  std::array<Slot, kSlots> slots_;
+  size_t used_ = 0;
+  std::vector<Piece> pieces_;
+  size_t kept_ = 0;  // the pieces of the formats in the table
+};
 
 }  // namespace
 
@@ -369,12 +538,19 @@ void VEmit(Sink& sink, const char* format, va_list args) {
   if (sink.Failed()) {
     return;
   }
-  va_list fast;
-  va_copy(fast, args);
-  bool done = FastFormat(&sink, format, fast);
-  va_end(fast);
-  if (done) {
-    return;
+  thread_local std::unique_ptr<FormatCache> cache;
+  if (cache == nullptr) {
+    cache = std::make_unique<FormatCache>();
+  }
+  const Piece* pieces = cache->Find(format);
+  if (pieces != nullptr) {
+    va_list fast;
+    va_copy(fast, args);
+    bool done = PutPieces(&sink, pieces, &fast);
+    va_end(fast);
+    if (done) {
+      return;
+    }
   }
   // vsnprintf writes behind the held text too; a second pass is made when
   // the first did not have room.

@@ -101,7 +101,9 @@ inline constexpr size_t kFixedSize = 96;
 size_t FormatFixed(double value, int precision, char* out);
 
 /// vprintf into a sink. The conversions the reports use are formatted here;
-/// any other format goes to vsnprintf whole. The bytes are printf's.
+/// any other format goes to vsnprintf whole. The bytes are printf's. A
+/// format among the program's constants (a string literal) is read once a
+/// thread and known by its address after that; any other is read each time.
 [[gnu::format(printf, 2, 0)]] void VEmit(Sink& sink, const char* format,
                                          va_list args);
 /// printf into a sink, with the format checked by the compiler.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -115,6 +116,64 @@ TEST(EmitTest, LongPiecesOutgrowTheRoom) {
             text + "|" + text + "   |");
   EXPECT_EQ(Format("%x%s", 255, text.c_str()), "ff" + text);
 }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
+// A format is known by its address only where it cannot change; one in a
+// buffer is read each time it is printed.
+TEST(EmitTest, FormatInABufferIsReadEachTime) {
+  char format[16];
+  Sink sink;
+  for (int round = 0; round < 2; ++round) {
+    std::strcpy(format, "%d|");
+    Emit(sink, format, 1);
+    std::strcpy(format, "%s!%c");
+    Emit(sink, format, "x", 'y');
+    std::strcpy(format, "%x.");
+    Emit(sink, format, 255);
+    std::strcpy(format, "plain");
+    Emit(sink, format);
+  }
+  EXPECT_EQ(sink.Text(), "1|x!yff.plain1|x!yff.plain");
+}
+
+// More formats than the table keeps, each printed twice: the first ones from
+// the table, the later ones read anew.
+TEST(EmitTest, FormatsBeyondTheTableArePrintedAlike) {
+  constexpr int kCount = 1200;
+  static constexpr auto kFormats = [] {
+    std::array<std::array<char, 12>, kCount> formats{};
+    for (int k = 0; k < kCount; ++k) {
+      // "<k>:%d\n" with k in four digits; every third has "%x", which
+      // goes to vsnprintf.
+      auto& f = formats[static_cast<size_t>(k)];
+      f[0] = static_cast<char>('0' + k / 1000);
+      f[1] = static_cast<char>('0' + k / 100 % 10);
+      f[2] = static_cast<char>('0' + k / 10 % 10);
+      f[3] = static_cast<char>('0' + k % 10);
+      f[4] = ':';
+      f[5] = '%';
+      f[6] = k % 3 == 0 ? 'x' : 'd';
+      f[7] = '\n';
+    }
+    return formats;
+  }();
+  Sink sink;
+  for (int round = 0; round < 2; ++round) {
+    sink.Clear();
+    std::string expected;
+    for (int k = 0; k < kCount; ++k) {
+      const char* format = kFormats[static_cast<size_t>(k)].data();
+      Emit(sink, format, 26);
+      expected += std::string(format, 5) + (k % 3 == 0 ? "1a\n" : "26\n");
+    }
+    EXPECT_EQ(sink.Text(), expected);
+  }
+}
+
+#pragma GCC diagnostic pop
 
 // A memory sink keeps everything, also when written to after Text(), and
 // starts over after Take() and Clear().

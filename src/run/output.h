@@ -50,8 +50,11 @@ class Sink {
   /// How many bytes there are room for behind the held text.
   size_t Spare() const { return buffer_.size() - length_; }
   /// Takes the bytes written behind the held text up to `end` into it;
-  /// flushes when the buffer is full.
+  /// flushes when the buffer is full. A failed sink drops them.
   void Commit(const char* end) {
+    if (failed_) {
+      return;
+    }
     length_ = static_cast<size_t>(end - buffer_.data());
     if (fd_ >= 0 && length_ >= kFlushSize) {
       Flush();

@@ -254,6 +254,9 @@ TEST(SinkTest, FailedWriteDropsTheRest) {
   sink.Write("w");
   sink.Put('p');
   Emit(sink, "%d %x", 1, 2);
+  char* room = sink.Room(3);
+  std::memcpy(room, "raw", 3);
+  sink.Commit(room + 3);
   EXPECT_EQ(sink.Text(), "");
   EXPECT_FALSE(sink.Flush());
   close(fd);

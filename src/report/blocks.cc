@@ -67,8 +67,9 @@ void ShowHeader(RunContext* ctx) {
 
 void PutSumLine(RunContext* ctx, long loc, long eloc, long comments,
                 long blanks, long lines) {
-  Print(ctx, "%s%-7ld%s%-7ld%s%-6ld%s%-6ld%s%7ld\n", "  LoC ", loc, "  eLoC ",
-        eloc, "  Comments ", comments, "  Blanks ", blanks, "  Lines ", lines);
+  Print(ctx,
+        "  LoC %-7ld  eLoC %-7ld  Comments %-6ld  Blanks %-6ld  Lines %7ld\n",
+        loc, eloc, comments, blanks, lines);
 }
 
 void TerseLine(RunContext* ctx, std::string_view name, long loc, long eloc,

@@ -20,19 +20,19 @@ struct FunctionFigures {
 void PrintFunctionSummary(const FunctionFigures& f, RunContext* ctx) {
   DashRule(ctx, true);
   PutCentered(ctx, "~~ Functional Summary ~~");
-  Print(ctx, "\n%s%10ld", "  Function Count ........: ", f.count);
+  Print(ctx, "\n  Function Count ........: %10ld", f.count);
   Print(ctx, "  Average Function LOC ..: %10.2f\n",
         Average(f.code_lines, f.count));
-  Print(ctx, "%s%10ld", "  Max Function LOC ......: ", f.max_loc);
+  Print(ctx, "  Max Function LOC ......: %10ld", f.max_loc);
   Print(ctx, "  Min Function LOC ......: %10ld\n", f.min_loc);
   if (ctx->ComplexityMode) {
-    Print(ctx, "%s%10ld", "  Max Cyclomatic Complex.: ", f.max_cyclomatic);
+    Print(ctx, "  Max Cyclomatic Complex.: %10ld", f.max_cyclomatic);
     Print(ctx, "  Avg Cyclomatic Complex.: %10.2f\n",
           Average(f.cyclomatic_sum, f.count));
-    Print(ctx, "%s%10ld", "  Max Comparison Complex.: ", f.max_comparative);
+    Print(ctx, "  Max Comparison Complex.: %10ld", f.max_comparative);
     Print(ctx, "  Avg Comparison Complex.: %10.2f\n",
           Average(f.comparative_sum, f.count));
-    Print(ctx, "%s%10ld", "  Max Function Complexity: ", f.max_functional);
+    Print(ctx, "  Max Function Complexity: %10ld", f.max_functional);
     Print(ctx, "  Avg Function Complexity: %10.2f\n",
           Average(f.functional_sum, f.count));
   }
@@ -61,20 +61,20 @@ void TShowFunctionSummary(RunContext* ctx) {
 void ShowMemorySummary(RunContext* ctx) {
   DashRule(ctx, true);
   PutCentered(ctx, "~~ Memory Allocation/De-allocation Summary ~~");
-  Print(ctx, "\n%s%10ld", "  Memory alloc count ....: ", ctx->AllocCount);
+  Print(ctx, "\n  Memory alloc count ....: %10ld", ctx->AllocCount);
   Print(ctx, "  Memory free count .....: %10ld\n", ctx->FreeCount);
-  Print(ctx, "%s%10ld", "  Memory new count ......: ", ctx->NewCount);
+  Print(ctx, "  Memory new count ......: %10ld", ctx->NewCount);
   Print(ctx, "  Memory delete count ...: %10ld\n", ctx->DeleteCount);
 }
 
 void ShowFileSummary(RunContext* ctx) {
   DashRule(ctx, true);
   PutCentered(ctx, "~~ File Summary ~~");
-  Print(ctx, "\n%s%10ld", "  C File Count *.c ......: ", ctx->CFileCount);
+  Print(ctx, "\n  C File Count *.c ......: %10ld", ctx->CFileCount);
   Print(ctx, "  h File Count *.h ......: %10ld\n", ctx->HFileCount);
-  Print(ctx, "%s%10ld", "  C++ File Count *.c* ...: ", ctx->CppFileCount);
+  Print(ctx, "  C++ File Count *.c* ...: %10ld", ctx->CppFileCount);
   Print(ctx, "  hh File Count *.hh ....: %10ld\n", ctx->HhFileCount);
-  Print(ctx, "%s%10ld", "  Other File Count ......: ", ctx->OtherFileCount);
+  Print(ctx, "  Other File Count ......: %10ld", ctx->OtherFileCount);
   Print(ctx, "  Total File Count ......: %10ld\n",
         ctx->CFileCount + ctx->CppFileCount + ctx->HFileCount +
             ctx->HhFileCount + ctx->OtherFileCount);

@@ -1,13 +1,20 @@
 #include "run/output.h"
 
+#include <link.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace qvx {
 
@@ -16,7 +23,7 @@ bool Sink::Flush() {
     return !failed_;
   }
   const char* data = buffer_.data();
-  size_t left = buffer_.size();
+  size_t left = length_;
   while (left > 0) {
     ssize_t n = ::write(fd_, data, left);
     if (n < 0) {
@@ -25,14 +32,25 @@ bool Sink::Flush() {
       }
       failed_ = true;
       error_ = errno;
-      buffer_.clear();
+      length_ = 0;
       return false;
     }
     data += n;
     left -= static_cast<size_t>(n);
   }
-  buffer_.clear();
+  length_ = 0;
   return true;
+}
+
+char* Sink::Grow(size_t count) {
+  // A file sink is flushed before it holds kFlushSize bytes, so its first
+  // room serves every later line but one longer than kFlushSize.
+  constexpr size_t kFirstRoom = 256;
+  size_t room =
+      std::max({length_ + count, 2 * buffer_.size(), buffer_.capacity(),
+                fd_ >= 0 ? 2 * kFlushSize : kFirstRoom});
+  buffer_.resize(room);
+  return buffer_.data() + length_;
 }
 
 size_t FormatFixed(double value, int precision, char* out) {
@@ -89,146 +107,430 @@ size_t FormatFixed(double value, int precision, char* out) {
 
 namespace {
 
-// Formats what the reports use, appending to `out`: %s, %d, %ld, %u, %lu,
-// %c and %% with the '-' flag and a width, a precision for %s, and %f
-// conversions. Returns false for any other format, which then goes through
-// vsnprintf whole; the bytes are the same either way.
-bool FastFormat(std::string& out, const char* format, va_list args) {
-  auto put = [&](const char* text, size_t length) {
-    out.append(text, length);
+// The room a formatter asks for first, enough for most report lines.
+constexpr size_t kStartRoom = 256;
+
+// memcpy, with the short lengths of most pieces copied in two overlapping
+// moves without a call.
+[[gnu::always_inline]] inline void CopyBytes(char* to, const char* from,
+                                             size_t length) {
+  if (length > 32) {
+    std::memcpy(to, from, length);
+  } else if (length >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + length - 16, from + length - 16, 16);
+  } else if (length >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + length - 8, from + length - 8, 8);
+  } else if (length >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + length - 4, from + length - 4, 4);
+  } else if (length > 0) {
+    to[0] = from[0];
+    to[length / 2] = from[length / 2];
+    to[length - 1] = from[length - 1];
+  }
+}
+
+// Writes into the room behind a sink's held text. Nothing is held until
+// Commit(), so a format given up on halfway leaves the sink as it was.
+class Cursor {
+ public:
+  explicit Cursor(Sink* sink) : sink_(sink) {
+    start_ = pos_ = sink->Room(kStartRoom);
+    limit_ = start_ + sink->Spare();
+  }
+  // Where to write `count` more bytes.
+  char* Need(size_t count) {
+    if (static_cast<size_t>(limit_ - pos_) < count) {
+      Grow(count);
+    }
+    return pos_;
+  }
+  // Ends what was written at `end`, a pointer from Need().
+  void Advance(char* end) { pos_ = end; }
+  void Copy(const char* text, size_t length) {
+    CopyBytes(Need(length), text, length);
+    pos_ += length;
+  }
+  void Commit() { sink_->Commit(pos_); }
+
+ private:
+  void Grow(size_t count) {
+    size_t written = static_cast<size_t>(pos_ - start_);
+    start_ = sink_->Room(written + count);
+    pos_ = start_ + written;
+    limit_ = start_ + sink_->Spare();
+  }
+
+  Sink* sink_;
+  char* start_;  // the end of the sink's held text
+  char* pos_;    // the end of what was written behind it
+  char* limit_;  // the end of the room
+};
+
+// A run of blanks is written as one 16-byte store when it is that short;
+// what lies beyond the run is written over or left outside the text.
+constexpr size_t kBlankRun = 16;
+constexpr char kBlanks[kBlankRun + 1] = "                ";
+
+char* PutBlanks(char* out, size_t count) {
+  if (count <= kBlankRun) {
+    std::memcpy(out, kBlanks, kBlankRun);
+  } else {
+    std::memset(out, ' ', count);
+  }
+  return out + count;
+}
+
+// Writes `text` padded with blanks to `width`, on the left unless `left`.
+[[gnu::always_inline]] inline void PutField(Cursor* out, const char* text,
+                                            size_t length, size_t width,
+                                            bool left) {
+  size_t fill = width > length ? width - length : 0;
+  char* q = out->Need(length + std::max(fill, kBlankRun));
+  if (!left) {
+    q = PutBlanks(q, fill);
+  }
+  CopyBytes(q, text, length);
+  q += length;
+  if (left) {
+    q = PutBlanks(q, fill);
+  }
+  out->Advance(q);
+}
+
+size_t DigitCount(unsigned long value) {
+  static constexpr unsigned long kPowers[] = {1UL,
+                                              10UL,
+                                              100UL,
+                                              1000UL,
+                                              10000UL,
+                                              100000UL,
+                                              1000000UL,
+                                              10000000UL,
+                                              100000000UL,
+                                              1000000000UL,
+                                              10000000000UL,
+                                              100000000000UL,
+                                              1000000000000UL,
+                                              10000000000000UL,
+                                              100000000000000UL,
+                                              1000000000000000UL,
+                                              10000000000000000UL,
+                                              100000000000000000UL,
+                                              1000000000000000000UL,
+                                              10000000000000000000UL};
+  if (value < 10) {
+    return 1;
+  }
+  // 1233 / 4096 is just below log10(2), so `guess` is the count of digits
+  // or one less, which the power of ten tells apart.
+  auto bits = static_cast<size_t>(64 - __builtin_clzl(value));
+  size_t guess = (bits * 1233) >> 12;
+  return guess + (value >= kPowers[guess] ? 1 : 0);
+}
+
+// Writes the decimal digits of `value` so that they end at `end`.
+void PutDigits(char* end, unsigned long value) {
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819"
+      "2021222324252627282930313233343536373839"
+      "4041424344454647484950515253545556575859"
+      "6061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(end - 2, kPairs + 2 * value, 2);
+  } else {
+    end[-1] = static_cast<char>('0' + value);
+  }
+}
+
+[[gnu::always_inline]] inline void PutInteger(Cursor* out,
+                                              unsigned long magnitude,
+                                              bool negative, size_t width,
+                                              bool left) {
+  size_t digits = DigitCount(magnitude);
+  size_t length = digits + (negative ? 1 : 0);
+  size_t fill = width > length ? width - length : 0;
+  char* q = out->Need(length + std::max(fill, kBlankRun));
+  if (!left) {
+    q = PutBlanks(q, fill);
+  }
+  if (negative) {
+    *q++ = '-';
+  }
+  q += digits;
+  PutDigits(q, magnitude);
+  if (left) {
+    q = PutBlanks(q, fill);
+  }
+  out->Advance(q);
+}
+
+// A stretch of a format: literal text, then at most one conversion.
+struct Piece {
+  const char* text;
+  uint32_t length;
+  // 's', 'd', 'u', 'c' or 'f'; '%' for none ("%%" leaves its first '%' at
+  // the end of the text), '\0' at the end of the format.
+  char conversion;
+  bool left;            // the '-' flag
+  bool is_long;         // the 'l' modifier
+  bool star_precision;  // ".*", the precision an int argument
+  uint16_t width;
+  int16_t precision;  // -1 when there is none
+};
+
+// Reads the piece at `*p` and moves past it. Returns false for what is
+// left to vsnprintf: other flags and conversions, '*' widths, precisions
+// but for %s and %f, widths and precisions above 1000.
+bool ReadPiece(const char** p, Piece* piece) {
+  const char* text = *p;
+  const char* q = strchrnul(text, '%');
+  piece->text = text;
+  piece->length = static_cast<uint32_t>(q - text);
+  piece->left = piece->is_long = piece->star_precision = false;
+  piece->width = 0;
+  piece->precision = -1;
+  if (*q == '\0') {
+    piece->conversion = '\0';
+    *p = q;
     return true;
-  };
-  auto blanks = [&](size_t count) {
-    out.append(count, ' ');
+  }
+  ++q;
+  if (*q == '%') {
+    ++piece->length;
+    piece->conversion = '%';
+    *p = q + 1;
     return true;
-  };
-  const char* p = format;
-  while (*p != '\0') {
-    const char* percent = std::strchr(p, '%');
-    if (percent == nullptr) {
-      return put(p, std::strlen(p));
-    }
-    if (!put(p, static_cast<size_t>(percent - p))) {
-      return false;
-    }
-    p = percent + 1;
-    if (*p == '%') {
-      ++p;
-      if (!put("%", 1)) {
-        return false;
-      }
-      continue;
-    }
-    bool left = false;
-    if (*p == '-') {
-      left = true;
-      ++p;
-    }
-    if (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0' ||
-        *p == '*') {
-      return false;
-    }
-    size_t width = 0;
-    while (*p >= '0' && *p <= '9') {
-      width = width * 10 + static_cast<size_t>(*p++ - '0');
-      if (width > 1000) {
-        return false;
-      }
-    }
-    long precision = -1;
-    if (*p == '.') {
-      ++p;
-      if (*p == '*') {
-        precision = va_arg(args, int);
-        ++p;
-      } else {
-        precision = 0;
-        while (*p >= '0' && *p <= '9') {
-          precision = precision * 10 + (*p++ - '0');
-          if (precision > 1000) {
-            return false;
-          }
-        }
-      }
-    }
-    bool is_long = false;
-    if (*p == 'l') {
-      is_long = true;
-      ++p;
-    }
-    char conversion = *p++;
-    char digits[kFixedSize];
-    const char* text = digits;
-    size_t length = 0;
-    switch (conversion) {
-      case 's': {
-        text = va_arg(args, const char*);
-        if (text == nullptr || is_long) {
-          return false;
-        }
-        length = precision >= 0 ? strnlen(text, static_cast<size_t>(precision))
-                                : std::strlen(text);
-        break;
-      }
-      case 'd':
-      case 'u': {
-        if (precision >= 0) {
-          return false;
-        }
-        bool negative = false;
-        unsigned long magnitude;
-        if (conversion == 'd') {
-          long value = is_long ? va_arg(args, long) : va_arg(args, int);
-          negative = value < 0;
-          magnitude = negative ? 0UL - static_cast<unsigned long>(value)
-                               : static_cast<unsigned long>(value);
-        } else {
-          magnitude = is_long ? va_arg(args, unsigned long)
-                              : va_arg(args, unsigned int);
-        }
-        char* end = digits + sizeof digits;
-        char* q = end;
-        do {
-          *--q = static_cast<char>('0' + magnitude % 10);
-          magnitude /= 10;
-        } while (magnitude != 0);
-        if (negative) {
-          *--q = '-';
-        }
-        text = q;
-        length = static_cast<size_t>(end - q);
-        break;
-      }
-      case 'c':
-        if (precision >= 0 || is_long) {
-          return false;
-        }
-        digits[0] = static_cast<char>(va_arg(args, int));
-        length = 1;
-        break;
-      case 'f': {
-        if (is_long || precision > 9) {
-          return false;
-        }
-        length = FormatFixed(va_arg(args, double),
-                             precision < 0 ? 6 : static_cast<int>(precision),
-                             digits);
-        if (length == 0) {
-          return false;
-        }
-        break;
-      }
-      default:
-        return false;
-    }
-    size_t fill = width > length ? width - length : 0;
-    if ((!left && !blanks(fill)) || !put(text, length) ||
-        (left && !blanks(fill))) {
+  }
+  if (*q == '-') {
+    piece->left = true;
+    ++q;
+  }
+  if (*q == '-' || *q == '+' || *q == ' ' || *q == '#' || *q == '0' ||
+      *q == '*') {
+    return false;
+  }
+  unsigned width = 0;
+  while (*q >= '0' && *q <= '9') {
+    width = width * 10 + static_cast<unsigned>(*q++ - '0');
+    if (width > 1000) {
       return false;
     }
   }
+  piece->width = static_cast<uint16_t>(width);
+  if (*q == '.') {
+    ++q;
+    int precision = 0;
+    if (*q == '*') {
+      piece->star_precision = true;
+      ++q;
+    } else {
+      while (*q >= '0' && *q <= '9') {
+        precision = precision * 10 + (*q++ - '0');
+        if (precision > 1000) {
+          return false;
+        }
+      }
+    }
+    piece->precision = static_cast<int16_t>(precision);
+  }
+  if (*q == 'l') {
+    piece->is_long = true;
+    ++q;
+  }
+  piece->conversion = *q++;
+  *p = q;
+  bool has_precision = piece->precision >= 0;
+  switch (piece->conversion) {
+    case 's':
+      return !piece->is_long;
+    case 'd':
+    case 'u':
+      return !has_precision;
+    case 'c':
+      return !has_precision && !piece->is_long;
+    case 'f':
+      return !piece->is_long && !piece->star_precision && piece->precision <= 9;
+    default:
+      return false;
+  }
+}
+
+// Reads the pieces of `format` onto `pieces`; false when vsnprintf is to
+// format it.
+bool ReadPieces(const char* format, std::vector<Piece>* pieces) {
+  Piece piece;
+  do {
+    if (!ReadPiece(&format, &piece)) {
+      return false;
+    }
+    pieces->push_back(piece);
+  } while (piece.conversion != '\0');
   return true;
 }
+
+// Writes the pieces into the sink. Returns false, with the sink as it was,
+// for an argument that vsnprintf is to format: a null %s, or a %f longer
+// than FormatFixed writes.
+bool PutPieces(Sink* sink, const Piece* piece, va_list* args) {
+  Cursor out(sink);
+  for (;; ++piece) {
+    out.Copy(piece->text, piece->length);
+    switch (piece->conversion) {
+      case '\0':
+        out.Commit();
+        return true;
+      case '%':
+        break;
+      case 's': {
+        long precision = piece->precision;
+        if (piece->star_precision) {
+          precision = va_arg(*args, int);
+        }
+        const char* text = va_arg(*args, const char*);
+        if (text == nullptr) {
+          return false;
+        }
+        size_t length = precision >= 0
+                            ? strnlen(text, static_cast<size_t>(precision))
+                            : std::strlen(text);
+        PutField(&out, text, length, piece->width, piece->left);
+        break;
+      }
+      case 'd': {
+        long value = piece->is_long ? va_arg(*args, long) : va_arg(*args, int);
+        bool negative = value < 0;
+        auto magnitude = static_cast<unsigned long>(value);
+        PutInteger(&out, negative ? 0UL - magnitude : magnitude, negative,
+                   piece->width, piece->left);
+        break;
+      }
+      case 'u': {
+        unsigned long value = piece->is_long ? va_arg(*args, unsigned long)
+                                             : va_arg(*args, unsigned int);
+        PutInteger(&out, value, false, piece->width, piece->left);
+        break;
+      }
+      case 'c': {
+        char c = static_cast<char>(va_arg(*args, int));
+        PutField(&out, &c, 1, piece->width, piece->left);
+        break;
+      }
+      default: {  // 'f'
+        char digits[kFixedSize];
+        size_t length =
+            FormatFixed(va_arg(*args, double),
+                        piece->precision < 0 ? 6 : piece->precision, digits);
+        if (length == 0) {
+          return false;
+        }
+        PutField(&out, digits, length, piece->width, piece->left);
+        break;
+      }
+    }
+  }
+}
+
+// The read-only memory of the program, where its string literals stand.
+// What stands there cannot change, so a format found there is known by its
+// address. (Only the executable's own: a library may be unloaded, and its
+// formats are read each time.)
+class ProgramConstants {
+ public:
+  ProgramConstants() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+          auto* self = static_cast<ProgramConstants*>(data);
+          for (int k = 0; k < info->dlpi_phnum; ++k) {
+            const ElfW(Phdr)& header = info->dlpi_phdr[k];
+            if (header.p_type == PT_LOAD && (header.p_flags & PF_W) == 0 &&
+                self->count_ < kMaxRanges) {
+              uintptr_t begin = info->dlpi_addr + header.p_vaddr;
+              self->ranges_[self->count_++] = {begin, begin + header.p_memsz};
+            }
+          }
+          return 1;  // the program is listed first; the libraries may go
+        },
+        this);
+  }
+  bool Holds(const char* text) const {
+    auto address = reinterpret_cast<uintptr_t>(text);
+    for (int k = 0; k < count_; ++k) {
+      if (address >= ranges_[k].first && address < ranges_[k].second) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kMaxRanges = 8;
+  std::pair<uintptr_t, uintptr_t> ranges_[kMaxRanges];
+  int count_ = 0;
+};
+
+// The pieces of the formats a thread has printed, found by the format's
+// address. A format elsewhere than in the program's constants, or one met
+// once the table is full, is read anew each time.
+class FormatCache {
+ public:
+  // The pieces of `format`, or nullptr when vsnprintf is to format it. They
+  // are valid until the next call.
+  const Piece* Find(const char* format) {
+    pieces_.resize(kept_);
+    // Only addresses in the program's constants are entered, so a format
+    // found in the table is the text it was read from.
+    size_t slot = Hash(format);
+    while (slots_[slot].format != nullptr) {
+      if (slots_[slot].format == format) {
+        int first = slots_[slot].first;
+        return first < 0 ? nullptr : &pieces_[static_cast<size_t>(first)];
+      }
+      slot = (slot + 1) % kSlots;
+    }
+    const Piece* pieces = Read(format);
+    static const ProgramConstants constants;
+    if (used_ < kSlots / 2 && constants.Holds(format)) {
+      ++used_;
+      slots_[slot].format = format;
+      slots_[slot].first = pieces == nullptr ? -1 : static_cast<int>(kept_);
+      kept_ = pieces_.size();
+    }
+    return pieces;
+  }
+
+ private:
+  static constexpr size_t kSlots = 1024;
+  static size_t Hash(const char* format) {
+    auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(format));
+    return static_cast<size_t>((address * 0x9E3779B97F4A7C15ULL) >> 54);
+  }
+  // Reads `format` onto the end of the pieces.
+  const Piece* Read(const char* format) {
+    if (!ReadPieces(format, &pieces_)) {
+      pieces_.resize(kept_);
+      return nullptr;
+    }
+    return &pieces_[kept_];
+  }
+
+  struct Slot {
+    const char* format = nullptr;
+    int first = 0;  // index into pieces_, -1 for vsnprintf
+  };
+  std::array<Slot, kSlots> slots_;
+  size_t used_ = 0;
+  std::vector<Piece> pieces_;
+  size_t kept_ = 0;  // the pieces of the formats in the table
+};
 
 }  // namespace
 
@@ -236,30 +538,34 @@ void VEmit(Sink& sink, const char* format, va_list args) {
   if (sink.Failed()) {
     return;
   }
-  // Formatted straight into the sink's buffer; what a format that is handed
-  // over to vsnprintf left there is taken back.
-  std::string& buffer = sink.Buffer();
-  const size_t mark = buffer.size();
-  va_list fast;
-  va_copy(fast, args);
-  bool done = FastFormat(buffer, format, fast);
-  va_end(fast);
-  if (done) {
-    sink.Appended();
-    return;
+  thread_local std::unique_ptr<FormatCache> cache;
+  if (cache == nullptr) {
+    cache = std::make_unique<FormatCache>();
   }
-  buffer.resize(mark);
-  char small[1024];
+  const Piece* pieces = cache->Find(format);
+  if (pieces != nullptr) {
+    va_list fast;
+    va_copy(fast, args);
+    bool done = PutPieces(&sink, pieces, &fast);
+    va_end(fast);
+    if (done) {
+      return;
+    }
+  }
+  // vsnprintf writes behind the held text too; a second pass is made when
+  // the first did not have room.
   va_list again;
   va_copy(again, args);
-  int n = std::vsnprintf(small, sizeof small, format, args);
-  if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
-    sink.Write(std::string_view(small, static_cast<size_t>(n)));
-  } else if (n >= 0) {
-    std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::vsnprintf(big.data(), big.size(), format, again);
-    big.pop_back();
-    sink.Write(big);
+  char* room = sink.Room(kStartRoom);
+  size_t spare = sink.Spare();
+  int n = std::vsnprintf(room, spare, format, args);
+  if (n >= 0) {
+    auto length = static_cast<size_t>(n);
+    if (length >= spare) {
+      room = sink.Room(length + 1);
+      std::vsnprintf(room, length + 1, format, again);
+    }
+    sink.Commit(room + length);
   }
   va_end(again);
 }

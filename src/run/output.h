@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,13 @@ namespace qvx {
 /// A buffered output: either a file descriptor or a string held in memory
 /// (tests). After the first failed write it keeps the error and drops
 /// everything written afterwards.
+///
+/// A formatter may write straight into the sink: Room() gives the place
+/// behind the held text, and Commit() makes what was written there part of
+/// it, flushing when the buffer is full.
 class Sink {
  public:
-  /// A sink that writes to `fd`, buffering up to `kFlushSize` bytes.
+  /// A sink that writes to `fd`, flushing once it holds `kFlushSize` bytes.
   explicit Sink(int fd) : fd_(fd) {}
   /// A sink that collects everything in memory; see `Text()`.
   Sink() = default;
@@ -21,28 +26,37 @@ class Sink {
 
   /// Appends `text`; flushes when the buffer is full.
   void Write(std::string_view text) {
-    if (failed_) {
+    if (failed_ || text.empty()) {
       return;
     }
-    buffer_.append(text);
-    if (fd_ >= 0 && buffer_.size() >= kFlushSize) {
-      Flush();
-    }
+    char* end = Room(text.size());
+    std::memcpy(end, text.data(), text.size());
+    Commit(end + text.size());
   }
   void Put(char c) {
     if (failed_) {
       return;
     }
-    buffer_.push_back(c);
-    if (fd_ >= 0 && buffer_.size() >= kFlushSize) {
-      Flush();
-    }
+    char* end = Room(1);
+    *end = c;
+    Commit(end + 1);
   }
-  /// The buffer, for a formatter to append to directly; Appended() after.
-  std::string& Buffer() { return buffer_; }
-  /// Flushes when what was appended to Buffer() filled it.
-  void Appended() {
-    if (fd_ >= 0 && buffer_.size() >= kFlushSize) {
+  /// Where the held text ends, with at least `count` bytes of room behind
+  /// it. Bytes already written behind the held text are kept when the room
+  /// grows; a pointer from an earlier call is no longer valid then.
+  char* Room(size_t count) {
+    return count <= Spare() ? buffer_.data() + length_ : Grow(count);
+  }
+  /// How many bytes there are room for behind the held text.
+  size_t Spare() const { return buffer_.size() - length_; }
+  /// Takes the bytes written behind the held text up to `end` into it;
+  /// flushes when the buffer is full. A failed sink drops them.
+  void Commit(const char* end) {
+    if (failed_) {
+      return;
+    }
+    length_ = static_cast<size_t>(end - buffer_.data());
+    if (fd_ >= 0 && length_ >= kFlushSize) {
       Flush();
     }
   }
@@ -53,16 +67,32 @@ class Sink {
   /// The errno of the first failure.
   int Error() const { return error_; }
   /// What a memory sink has collected (the unflushed tail for a file sink).
-  const std::string& Text() const { return buffer_; }
+  const std::string& Text() const {
+    buffer_.resize(length_);
+    return buffer_;
+  }
   /// Forgets what a memory sink has collected.
-  void Clear() { buffer_.clear(); }
+  void Clear() { length_ = 0; }
   /// Moves what a memory sink collected out of it.
-  std::string Take() { return std::move(buffer_); }
+  std::string Take() {
+    buffer_.resize(length_);
+    std::string text = std::move(buffer_);
+    buffer_.clear();
+    length_ = 0;
+    return text;
+  }
 
  private:
   static constexpr size_t kFlushSize = 1 << 16;
+  // Makes room for `count` bytes behind the held text; returns where it
+  // ends.
+  char* Grow(size_t count);
+
   int fd_ = -1;
-  std::string buffer_;
+  // All of it is room; the first `length_` bytes are the held text. Text()
+  // cuts it to the held text, which a later write grows again.
+  mutable std::string buffer_;
+  size_t length_ = 0;
   bool failed_ = false;
   int error_ = 0;
 };
@@ -73,10 +103,13 @@ class Sink {
 inline constexpr size_t kFixedSize = 96;
 size_t FormatFixed(double value, int precision, char* out);
 
-/// printf into a sink, with the format checked by the compiler.
-/// vprintf into a sink.
+/// vprintf into a sink. The conversions the reports use are formatted here;
+/// any other format goes to vsnprintf whole. The bytes are printf's. A
+/// format among the program's constants (a string literal) is read once a
+/// thread and known by its address after that; any other is read each time.
 [[gnu::format(printf, 2, 0)]] void VEmit(Sink& sink, const char* format,
                                          va_list args);
+/// printf into a sink, with the format checked by the compiler.
 [[gnu::format(printf, 2, 3)]] void Emit(Sink& sink, const char* format, ...);
 
 }  // namespace qvx

@@ -1,14 +1,22 @@
 #include "run/output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "scratch.h"
 
 namespace qvx {
 namespace {
@@ -40,6 +48,218 @@ TEST(EmitTest, FormatsAsPrintfDoes) {
   EXPECT_SAME_AS_PRINTF("%05d %+d % d %x %#o %e %g", 42, 5, 6, 255, 8, 1.5,
                         0.25);
   EXPECT_SAME_AS_PRINTF("%*d|%-*d", 6, 1, 4, 2);
+}
+
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
+  Sink sink;
+  va_list args;
+  va_start(args, format);
+  VEmit(sink, format, args);
+  va_end(args);
+  return sink.Take();
+}
+
+// Each conversion the formatter writes itself, at the edges of its fields,
+// its digit counts and its runs of blanks, and formats it hands over.
+TEST(EmitTest, FormatsTheCasesWorkedOutByHand) {
+  const std::string blanks16(16, ' ');
+  const std::string blanks19(19, ' ');
+  struct Case {
+    std::string got;
+    std::string want;
+  } cases[] = {
+      {Format("%s", ""), ""},
+      {Format("no conversion\n"), "no conversion\n"},
+      {Format("%%|100%% sure|%d%%", 5), "%|100% sure|5%"},
+      {Format("%s|%4s|%-4s|%1s", "ab", "ab", "ab", "ab"), "ab|  ab|ab  |ab"},
+      {Format("%.3s|%.*s|%.*s|%.0s|", "abcdef", 2, "xyz", -1, "xyz", "q"),
+       "abc|xy|xyz||"},
+      {Format("%-4.2s|%4.2s", "abc", "abc"), "ab  |  ab"},
+      {Format("%d|%5d|%-5d|%1d", 0, -42, 42, -7), "0|  -42|42   |-7"},
+      {Format("%d|%d", INT_MIN, INT_MAX), "-2147483648|2147483647"},
+      {Format("%ld|%ld", LONG_MIN, LONG_MAX),
+       "-9223372036854775808|9223372036854775807"},
+      {Format("%u|%lu", 4294967295u, ULONG_MAX),
+       "4294967295|18446744073709551615"},
+      {Format("%lu %lu %lu %lu %lu %lu", 9UL, 10UL, 99UL, 100UL, 999999999UL,
+              1000000000UL),
+       "9 10 99 100 999999999 1000000000"},
+      {Format("%lu %lu", 9999999999999999999UL, 10000000000000000000UL),
+       "9999999999999999999 10000000000000000000"},
+      {Format("%-7ld%7ld|%-6ld|", 1234567L, 12345678L, -12345L),
+       "123456712345678|-12345|"},
+      {Format("%17d|%-17d|", 7, 7), blanks16 + "7|7" + blanks16 + "|"},
+      {Format("%20s|%-20s|", "x", "x"), blanks19 + "x|x" + blanks19 + "|"},
+      {Format("%c%c|%3c|%-3c|", 'x', '\t', 'y', 'z'), "x\t|  y|z  |"},
+      {Format("%f|%.1f|%5.1f%%", 1.5, 99.95, 99.95), "1.500000|100.0|100.0%"},
+      {Format("%10.2f|%-8.1f|%.0f %.0f|%.3f|%.1f", 2.0 / 3.0, 3.25, 2.5, 3.5,
+              -0.0005, -0.04),
+       "      0.67|3.2     |2 4|-0.001|-0.0"},
+      // Handed over to vsnprintf, also after some of the line was written.
+      {Format("%05d|%+d|% d|%x|%#o|%.2d", 42, 5, 6, 255, 8, 5),
+       "00042|+5| 6|ff|010|05"},
+      {Format("%e|%g|%lf|%.12f", 1.5, 0.25, 0.5, 0.5),
+       "1.500000e+00|0.25|0.500000|0.500000000000"},
+      {Format("%*d|%-*d|", 6, 1, 4, 2), "     1|2   |"},
+      {Format("[%s] %5ld %x", "ab", 3L, 255), "[ab]     3 ff"},
+      {Format("%lld|%zu|%hd", 5LL, static_cast<size_t>(7), 8), "5|7|8"},
+      {Format("%1001d", 1), std::string(1000, ' ') + "1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.got, c.want);
+  }
+}
+
+TEST(EmitTest, LongPiecesOutgrowTheRoom) {
+  std::string text(5000, 'q');
+  EXPECT_EQ(Format("%s|%-5003s|", text.c_str(), text.c_str()),
+            text + "|" + text + "   |");
+  EXPECT_EQ(Format("%x%s", 255, text.c_str()), "ff" + text);
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
+// A format is known by its address only where it cannot change; one in a
+// buffer is read each time it is printed.
+TEST(EmitTest, FormatInABufferIsReadEachTime) {
+  char format[16];
+  Sink sink;
+  for (int round = 0; round < 2; ++round) {
+    std::strcpy(format, "%d|");
+    Emit(sink, format, 1);
+    std::strcpy(format, "%s!%c");
+    Emit(sink, format, "x", 'y');
+    std::strcpy(format, "%x.");
+    Emit(sink, format, 255);
+    std::strcpy(format, "plain");
+    Emit(sink, format);
+  }
+  EXPECT_EQ(sink.Text(), "1|x!yff.plain1|x!yff.plain");
+}
+
+// More formats than the table keeps, each printed twice: the first ones from
+// the table, the later ones read anew.
+TEST(EmitTest, FormatsBeyondTheTableArePrintedAlike) {
+  constexpr int kCount = 1200;
+  static constexpr auto kFormats = [] {
+    std::array<std::array<char, 12>, kCount> formats{};
+    for (int k = 0; k < kCount; ++k) {
+      // "<k>:%d\n" with k in four digits; every third has "%x", which
+      // goes to vsnprintf.
+      auto& f = formats[static_cast<size_t>(k)];
+      f[0] = static_cast<char>('0' + k / 1000);
+      f[1] = static_cast<char>('0' + k / 100 % 10);
+      f[2] = static_cast<char>('0' + k / 10 % 10);
+      f[3] = static_cast<char>('0' + k % 10);
+      f[4] = ':';
+      f[5] = '%';
+      f[6] = k % 3 == 0 ? 'x' : 'd';
+      f[7] = '\n';
+    }
+    return formats;
+  }();
+  Sink sink;
+  for (int round = 0; round < 2; ++round) {
+    sink.Clear();
+    std::string expected;
+    for (int k = 0; k < kCount; ++k) {
+      const char* format = kFormats[static_cast<size_t>(k)].data();
+      Emit(sink, format, 26);
+      expected += std::string(format, 5) + (k % 3 == 0 ? "1a\n" : "26\n");
+    }
+    EXPECT_EQ(sink.Text(), expected);
+  }
+}
+
+#pragma GCC diagnostic pop
+
+// A memory sink keeps everything, also when written to after Text(), and
+// starts over after Take() and Clear().
+TEST(SinkTest, MemorySinkCollectsAcrossTextTakeAndClear) {
+  Sink sink;
+  sink.Write("ab");
+  sink.Put('c');
+  Emit(sink, "%d", 12);
+  EXPECT_EQ(sink.Text(), "abc12");
+  std::string more(3000, 'm');
+  sink.Write(more);
+  Emit(sink, "%s", "!");
+  EXPECT_EQ(sink.Text(), "abc12" + more + "!");
+  EXPECT_EQ(sink.Take(), "abc12" + more + "!");
+  EXPECT_EQ(sink.Text(), "");
+  sink.Write("x");
+  EXPECT_EQ(sink.Text(), "x");
+  sink.Clear();
+  Emit(sink, "%s", "y");
+  EXPECT_EQ(sink.Text(), "y");
+}
+
+off_t FileSize(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 ? status.st_size : -1;
+}
+
+// A file sink writes once it holds 64 KiB, keeping the order of the bytes.
+TEST(SinkTest, FileSinkFlushesAtSixtyFourKiB) {
+  ScratchDir dir("qvx_sink_");
+  std::string path = dir.path() + "/out";
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  std::string expected;
+  {
+    Sink sink(fd);
+    std::string block(65535, 'a');
+    sink.Write(block);
+    expected += block;
+    EXPECT_EQ(FileSize(fd), 0);
+    EXPECT_EQ(sink.Text().size(), 65535u);
+    Emit(sink, "%c", 'b');
+    expected += "b";
+    EXPECT_EQ(FileSize(fd), 65536);
+    EXPECT_EQ(sink.Text(), "");
+    Emit(sink, "%s|%5d", "tail", 7);
+    expected += "tail|    7";
+    EXPECT_EQ(FileSize(fd), 65536);
+    EXPECT_TRUE(sink.Flush());
+    EXPECT_EQ(FileSize(fd), 65546);
+    sink.Write("end");
+    expected += "end";
+  }
+  close(fd);
+  std::string written;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    written.append(chunk, n);
+  }
+  std::fclose(file);
+  EXPECT_EQ(written, expected);
+}
+
+// After a failed write the sink keeps the error and drops everything.
+TEST(SinkTest, FailedWriteDropsTheRest) {
+  int fd = open("/dev/full", O_WRONLY);
+  if (fd < 0) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  Sink sink(fd);
+  Emit(sink, "%s", "before");
+  EXPECT_FALSE(sink.Flush());
+  EXPECT_TRUE(sink.Failed());
+  EXPECT_EQ(sink.Error(), ENOSPC);
+  sink.Write("w");
+  sink.Put('p');
+  Emit(sink, "%d %x", 1, 2);
+  char* room = sink.Room(3);
+  std::memcpy(room, "raw", 3);
+  sink.Commit(room + 3);
+  EXPECT_EQ(sink.Text(), "");
+  EXPECT_FALSE(sink.Flush());
+  close(fd);
 }
 
 // The fixed-point conversion decides its rounding on the exact value, ties

@@ -477,7 +477,9 @@ class ProgramConstants {
   int count_ = 0;
 };
 
-// The pieces of the formats a thread has printed, found by the format's
+}  // namespace
+
+// The pieces of the formats a sink has printed, found by the format's
 // address. A format elsewhere than in the program's constants, or one met
 // once the table is full, is read anew each time.
 class FormatCache {
@@ -532,17 +534,27 @@ class FormatCache {
   size_t kept_ = 0;  // the pieces of the formats in the table
 };
 
-}  // namespace
+Sink::Sink(int fd) : fd_(fd) {
+}
+
+Sink::Sink() = default;
+
+Sink::~Sink() {
+  Flush();
+}
+
+FormatCache& Sink::Formats() {
+  if (formats_ == nullptr) {
+    formats_ = std::make_unique<FormatCache>();
+  }
+  return *formats_;
+}
 
 void VEmit(Sink& sink, const char* format, va_list args) {
   if (sink.Failed()) {
     return;
   }
-  thread_local std::unique_ptr<FormatCache> cache;
-  if (cache == nullptr) {
-    cache = std::make_unique<FormatCache>();
-  }
-  const Piece* pieces = cache->Find(format);
+  const Piece* pieces = sink.Formats().Find(format);
   if (pieces != nullptr) {
     va_list fast;
     va_copy(fast, args);

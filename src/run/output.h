@@ -2,10 +2,13 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace qvx {
+
+class FormatCache;
 
 /// A buffered output: either a file descriptor or a string held in memory
 /// (tests). After the first failed write it keeps the error and drops
@@ -17,12 +20,12 @@ namespace qvx {
 class Sink {
  public:
   /// A sink that writes to `fd`, flushing once it holds `kFlushSize` bytes.
-  explicit Sink(int fd) : fd_(fd) {}
+  explicit Sink(int fd);
   /// A sink that collects everything in memory; see `Text()`.
-  Sink() = default;
+  Sink();
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
-  ~Sink() { Flush(); }
+  ~Sink();
 
   /// Appends `text`; flushes when the buffer is full.
   void Write(std::string_view text) {
@@ -60,6 +63,8 @@ class Sink {
       Flush();
     }
   }
+  /// The formats the sink has read, kept for VEmit.
+  FormatCache& Formats();
   /// Writes the buffer to the descriptor. Returns false once a write failed.
   bool Flush();
   /// True once a write or flush has failed.
@@ -93,6 +98,7 @@ class Sink {
   // cuts it to the held text, which a later write grows again.
   mutable std::string buffer_;
   size_t length_ = 0;
+  std::unique_ptr<FormatCache> formats_;
   bool failed_ = false;
   int error_ = 0;
 };
@@ -105,8 +111,9 @@ size_t FormatFixed(double value, int precision, char* out);
 
 /// vprintf into a sink. The conversions the reports use are formatted here;
 /// any other format goes to vsnprintf whole. The bytes are printf's. A
-/// format among the program's constants (a string literal) is read once a
-/// thread and known by its address after that; any other is read each time.
+/// format among the program's constants (a string literal) is read once by
+/// each sink and known by its address after that; any other is read each
+/// time.
 [[gnu::format(printf, 2, 0)]] void VEmit(Sink& sink, const char* format,
                                          va_list args);
 /// printf into a sink, with the format checked by the compiler.

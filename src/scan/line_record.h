@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/run_context.h"
+#include "scan/scan_ops.h"
 
 namespace qvx {
 
@@ -17,11 +18,23 @@ struct LineRecord {
   int has_block_comment = 0;  // begins inside, opens or closes /* */
   char last_visible = ' ';    // last character that is not white space
   // What the linkage test of '{' reads is the same for every brace of the
-  // line (the line before changes only at its end): tested once, on the
-  // first brace. -1 while untested.
+  // line (the line before changes only at its end): each tested once, when
+  // a brace first needs it. -1 while untested.
   int prev_has_cplusplus = -1;  // the line before holds __cplusplus
   int has_extern_c = -1;        // this line or the line before: extern "C"
+  // The character the line holds alone (LoneChar), found on the first
+  // brace or parenthesis. -1 while unknown.
+  int lone_char = -1;
 };
+
+/// SingleChar(rec->text, c) for a character c other than NUL, worked out
+/// once a line.
+inline bool AloneOnLine(LineRecord* rec, char c) {
+  if (rec->lone_char < 0) {
+    rec->lone_char = LoneChar(rec->text);
+  }
+  return rec->lone_char == static_cast<unsigned char>(c);
+}
 
 /// The keyword and operator step for the code character at *i; may move *i
 /// forward (directives).

@@ -15,6 +15,14 @@ namespace qvx {
 inline bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
+/// A blank, a tab or a line end.
+inline bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+/// The character before position i; position 0 has none.
+inline char CharBefore(const char* text, long i) {
+  return i > 0 ? text[i - 1] : '\0';
+}
 inline bool IsVisible(char c) {
   return static_cast<unsigned char>(c) >= 0x21 &&
          static_cast<unsigned char>(c) <= 0x7e;
@@ -80,6 +88,11 @@ std::string TemplateLineText(const char* text);
 
 /// The blanks (0x20) of text[0, n), counted eight bytes at a time.
 long CountSpaces(const char* text, long n);
+
+/// The character c (as unsigned char) when the text is blanks, c, blanks,
+/// then its end, '\n' or '\r'; 0 otherwise. SingleChar(text, c) is 1
+/// exactly when this is c, for every c other than NUL.
+int LoneChar(const char* text);
 
 /// The first character after index p of `text` that is neither a blank nor
 /// in a comment; '\n' when the line or the text ends first. p may be -1.

@@ -3,6 +3,10 @@
 
 #include "scan/keywords.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "notice/notice.h"
 #include "recognise/class_name.h"
 #include "scan/line_scanner.h"
@@ -12,25 +16,44 @@ namespace qvx {
 
 namespace {
 
-// Start sets: what may stand before a keyword's first letter.
-bool StartsWord(char first, char before, long i) {
-  if (i == 0) {
-    return true;
+// Start sets: what may stand before a keyword's first letter. Keywords
+// fall in four groups by that letter; the character before allows some
+// groups. At the line start every keyword may stand.
+enum StartGroup : unsigned char {
+  kStartB = 1,      // 'b' and '_'
+  kStartM = 2,      // 'm'
+  kStartO = 4,      // 'o'
+  kStartOther = 8,  // every other letter
+  kStartAll = 15
+};
+
+struct StartTable {
+  unsigned char group[256];
+  unsigned char allows[256];
+  constexpr StartTable() : group(), allows() {
+    for (unsigned char& g : group) {
+      g = kStartOther;
+    }
+    group[static_cast<unsigned char>('b')] = kStartB;
+    group[static_cast<unsigned char>('_')] = kStartB;
+    group[static_cast<unsigned char>('m')] = kStartM;
+    group[static_cast<unsigned char>('o')] = kStartO;
+    for (const char* p = " \t;"; *p; ++p) {
+      allows[static_cast<unsigned char>(*p)] = kStartAll;
+    }
+    allows[static_cast<unsigned char>(')')] = kStartM | kStartO | kStartOther;
+    allows[static_cast<unsigned char>('=')] = kStartO | kStartOther;
+    allows[static_cast<unsigned char>('(')] = kStartO;
   }
-  if (IsBlank(before) || before == ';') {
-    return true;
-  }
-  switch (first) {
-    case 'b':
-    case '_':
-      return false;
-    case 'm':
-      return before == ')';
-    case 'o':
-      return before == ')' || before == '=' || before == '(';
-    default:
-      return before == ')' || before == '=';
-  }
+};
+
+constexpr StartTable kStart;
+
+inline bool StartsWord(const char* text, long i) {
+  unsigned allows =
+      i == 0 ? static_cast<unsigned>(kStartAll)
+             : kStart.allows[static_cast<unsigned char>(text[i - 1])];
+  return (allows & kStart.group[static_cast<unsigned char>(text[i])]) != 0;
 }
 
 inline bool E1(char c) {
@@ -199,8 +222,10 @@ struct KeywordTable {
   unsigned char length[kKeywordCount];
   unsigned char pair_slot[32 * 32];  // 0: no keyword begins so
   unsigned char word[48][kLongRun + 1];
+  alignas(16) char padded[kKeywordCount][16];  // the letters, NUL-padded
   int collisions = 0;
-  constexpr KeywordTable() : word_char(), length(), pair_slot(), word() {
+  constexpr KeywordTable()
+      : word_char(), length(), pair_slot(), word(), padded() {
     for (int c = 'a'; c <= 'z'; ++c) {
       word_char[c] = true;
     }
@@ -210,6 +235,9 @@ struct KeywordTable {
       const char* w = kWords[k];
       int n = WordLength(w);
       length[k] = static_cast<unsigned char>(n);
+      for (int j = 0; j < n; ++j) {
+        padded[k][j] = w[j];
+      }
       int key = PairKey(w[0], w[1]);
       if (pair_slot[key] == 0) {
         pair_slot[key] = static_cast<unsigned char>(++slots);
@@ -315,22 +343,10 @@ void ClassTest(const char* text, long after, RunContext* ctx) {
   GetClassname(text, after, ctx);
 }
 
-// The keyword at position i, whose first character may begin one;
-// kNoKeyword when none stands there.
-inline Kw FindKeyword(const char* text, long i) {
-  char c = text[i];
-  if (!StartsWord(c, CharBefore(text, i), i)) {
-    return kNoKeyword;
-  }
-  long run = 1;
-  while (run < kLongRun &&
-         kKeywords.word_char[static_cast<unsigned char>(text[i + run])]) {
-    ++run;
-  }
-  if (run < 2) {
-    return kNoKeyword;
-  }
-  int slot = kKeywords.pair_slot[PairKey(c, text[i + 1])];
+// The keyword a run of `run` word characters at position i stands for
+// (kLongRun for a longer one), when its letters are there.
+inline Kw RunKeyword(const char* text, long i, long run) {
+  int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
   Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
   const char* word = kWords[id];
   long length = kKeywords.length[id];
@@ -340,6 +356,43 @@ inline Kw FindKeyword(const char* text, long i) {
     }
   }
   return id;
+}
+
+// The keyword at position i of a text of n characters (its NUL at n), at a
+// character that may begin one; kNoKeyword when none stands there.
+inline Kw FindKeyword(const char* text, long i, long n) {
+  if (!StartsWord(text, i)) {
+    return kNoKeyword;
+  }
+#if defined(__SSE2__)
+  if (i + 16 <= n + 1) {
+    // The 16 characters from i, the NUL at the most among them: the run of
+    // word characters and the comparison with the candidate's letters
+    // come out of two byte masks, without a branch on the letters.
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                  _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+    __m128i word = _mm_or_si128(lower, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    unsigned in_word = static_cast<unsigned>(_mm_movemask_epi8(word));
+    long run = __builtin_ctz(~in_word);
+    if (run < 16) {
+      int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
+      Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
+      __m128i letters = _mm_load_si128(
+          reinterpret_cast<const __m128i*>(kKeywords.padded[id]));
+      unsigned same =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, letters)));
+      unsigned wanted = (1u << kKeywords.length[id]) - 1;
+      return (same & wanted) == wanted ? id : kNoKeyword;
+    }
+  }
+#endif
+  long run = 1;
+  while (run < kLongRun &&
+         kKeywords.word_char[static_cast<unsigned char>(text[i + run])]) {
+    ++run;
+  }
+  return run < 2 ? kNoKeyword : RunKeyword(text, i, run);
 }
 
 // What the keyword `id` met at position i does; `after` is the position
@@ -569,7 +622,7 @@ inline Kw FindKeyword(const char* text, long i) {
 // Most letters that may begin a keyword do not, so finding out is kept
 // apart from the work a keyword does.
 void Keyword(LineRecord* rec, long* pos, RunContext* ctx) {
-  Kw id = FindKeyword(rec->text, *pos);
+  Kw id = FindKeyword(rec->text, *pos, rec->length);
   if (id != kNoKeyword) {
     KeywordMet(rec, id, *pos + kKeywords.length[id], ctx);
   }

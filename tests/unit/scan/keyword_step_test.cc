@@ -110,6 +110,10 @@ TEST(KeywordStepTest, KeywordsAreWholeRuns) {
        "struct_with_a_name_longer_than_any {\n",
        V{{"StructCount", 0}, {"OpenBraceCount", 1}}},
       {"usage is no using", "int usage;\n", V{{"NoticeCount", 0}}, true},
+      {"sixteen letters, far from the line end",
+       "y = reinterpret_cast(p) + a_long_tail;\n", V{{"NoticeCount", 1}}, true},
+      {"at the line end and far from it", "if (a) { b = c; } else\n",
+       V{{"IfCount", 1}, {"ElseCount", 1}}},
   };
   for (const ScanCase& c : cases) {
     CheckScanCase(c);

@@ -11,15 +11,7 @@
 
 namespace qvx {
 
-void FunctionNameHook(const LineRecord& rec, long i, RunContext* ctx) {
-  if (ctx->InClassBody && ctx->ClassDepthReset) {
-    ctx->ClassDepthReset = 0;
-    ctx->BraceDepth = 0;
-  }
-  if (ctx->BraceDepth > 0 || ctx->FunctionPending || ctx->PreprocessorLine ||
-      ctx->TypedefPending || ctx->DefineLine) {
-    return;
-  }
+void TakeFunctionName(const LineRecord& rec, long i, RunContext* ctx) {
   if (i == rec.first_visible && NextCharAt(rec.text, i) != '*') {
     // The name stands on the line before, as in old-style definitions.
     if (ctx->CodeLines == 0) {

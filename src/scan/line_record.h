@@ -27,9 +27,16 @@ struct LineRecord {
   int lone_char = -1;
 };
 
-/// SingleChar(rec->text, c) for a character c other than NUL, worked out
-/// once a line.
+/// SingleChar(rec->text, c) for a brace or parenthesis c met in code on
+/// the line, worked out once a line.
 inline bool AloneOnLine(LineRecord* rec, char c) {
+  // Only blanks and invisible characters stand before the first visible
+  // one, so a line whose first visible character is another is no lone c.
+  // That position is known once c is met, unless the line began inside a
+  // block comment.
+  if (!rec->has_block_comment && rec->text[rec->first_visible] != c) {
+    return false;
+  }
   if (rec->lone_char < 0) {
     rec->lone_char = LoneChar(rec->text);
   }
@@ -43,8 +50,16 @@ void KeywordStep(LineRecord* rec, long* i, RunContext* ctx);
 /// The pending scope test at a code character at position i.
 void ScopeTest(const LineRecord& rec, long i, RunContext* ctx);
 
-/// Arms or clears the scope check at a ')' at position i.
-void ScopeArm(const LineRecord& rec, long i, RunContext* ctx);
+/// Arms or clears the scope check at a ')' at position i, while a scope
+/// keyword waits for its check to be armed.
+void ArmScopeCheck(const LineRecord& rec, long i, RunContext* ctx);
+
+/// The scope step at a ')' at position i.
+inline void ScopeArm(const LineRecord& rec, long i, RunContext* ctx) {
+  if (ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine == 0) {
+    ArmScopeCheck(rec, i, ctx);
+  }
+}
 
 /// A scope keyword (1 do ... 5 while) met at position i; `end` is the
 /// position of its last letter.

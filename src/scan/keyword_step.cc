@@ -121,9 +121,9 @@ void Directive(LineRecord* rec, long* i, RunContext* ctx) {
   }
 }
 
-// One handler a character that the step looks at. The step itself is one
-// indirect call through the table below: a handler saves only the
-// registers its own case needs.
+// One handler a character that the step looks at: the step is one
+// indirect call through kStepTable, so a handler saves only the registers
+// its own case needs.
 using StepHandler = void (*)(LineRecord* rec, long* pos, RunContext* ctx);
 
 void NoStep(LineRecord*, long*, RunContext*) {
@@ -264,45 +264,41 @@ void CloseBraceStep(LineRecord* rec, long* pos, RunContext* ctx) {
   CloseBrace(rec, *pos, ctx);
 }
 
-struct StepTable {
-  StepHandler handler[256];
-  constexpr StepTable() : handler() {
-    for (StepHandler& h : handler) {
-      h = NoStep;
-    }
-    Set('(', OpenParen);
-    Set(')', CloseParen);
-    Set('[', OpenBracket);
-    Set(']', CloseBracket);
-    Set(';', Semicolon);
-    Set('.', Dot);
-    Set('+', PlusMinus);
-    Set('-', PlusMinus);
-    Set('?', Question);
-    Set('=', Equals);
-    Set('<', Less);
-    Set('>', Greater);
-    Set('|', Bar);
-    Set('&', Ampersand);
-    Set('{', OpenBraceStep);
-    Set('}', CloseBraceStep);
-    Set('#', Directive);
-    for (char c = 'a'; c <= 'w'; ++c) {
-      Set(c, Keyword);
-    }
-    Set('_', Keyword);
-  }
-  constexpr void Set(char c, StepHandler h) {
-    handler[static_cast<unsigned char>(c)] = h;
-  }
-};
+constexpr void Set(StepTable* table, char c, StepHandler h) {
+  table->handler[static_cast<unsigned char>(c)] = h;
+}
 
-constexpr StepTable kStep;
+constexpr StepTable MakeStepTable() {
+  StepTable table{};
+  for (StepHandler& h : table.handler) {
+    h = NoStep;
+  }
+  Set(&table, '(', OpenParen);
+  Set(&table, ')', CloseParen);
+  Set(&table, '[', OpenBracket);
+  Set(&table, ']', CloseBracket);
+  Set(&table, ';', Semicolon);
+  Set(&table, '.', Dot);
+  Set(&table, '+', PlusMinus);
+  Set(&table, '-', PlusMinus);
+  Set(&table, '?', Question);
+  Set(&table, '=', Equals);
+  Set(&table, '<', Less);
+  Set(&table, '>', Greater);
+  Set(&table, '|', Bar);
+  Set(&table, '&', Ampersand);
+  Set(&table, '{', OpenBraceStep);
+  Set(&table, '}', CloseBraceStep);
+  Set(&table, '#', Directive);
+  for (char c = 'a'; c <= 'w'; ++c) {
+    Set(&table, c, Keyword);
+  }
+  Set(&table, '_', Keyword);
+  return table;
+}
 
 }  // namespace
 
-void KeywordStep(LineRecord* rec, long* pos, RunContext* ctx) {
-  kStep.handler[static_cast<unsigned char>(rec->text[*pos])](rec, pos, ctx);
-}
+constinit const StepTable kStepTable = MakeStepTable();
 
 }  // namespace qvx

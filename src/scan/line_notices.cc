@@ -52,11 +52,7 @@ void ArmScopeCheck(const LineRecord& rec, long i, RunContext* ctx) {
   }
 }
 
-void ScopeTest(const LineRecord& rec, long i, RunContext* ctx) {
-  if (ctx->ScopeKeyword <= 0 || ctx->ScopeCheckLine <= 0 ||
-      ctx->PhysicalLines <= ctx->ScopeCheckLine) {
-    return;
-  }
+void ScopeCheck(const LineRecord& rec, long i, RunContext* ctx) {
   if (FindCodeChar(rec.text + i, '{')) {
     return;  // the '{' clears the keyword when it is reached
   }

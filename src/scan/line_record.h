@@ -43,12 +43,28 @@ inline bool AloneOnLine(LineRecord* rec, char c) {
   return rec->lone_char == static_cast<unsigned char>(c);
 }
 
+/// The keyword step's handler for each character (scan/keyword_step.cc).
+struct StepTable {
+  void (*handler[256])(LineRecord* rec, long* i, RunContext* ctx);
+};
+extern const StepTable kStepTable;
+
 /// The keyword and operator step for the code character at *i; may move *i
 /// forward (directives).
-void KeywordStep(LineRecord* rec, long* i, RunContext* ctx);
+inline void KeywordStep(LineRecord* rec, long* i, RunContext* ctx) {
+  kStepTable.handler[static_cast<unsigned char>(rec->text[*i])](rec, i, ctx);
+}
+
+/// The scope check armed on an earlier line, made at position i.
+void ScopeCheck(const LineRecord& rec, long i, RunContext* ctx);
 
 /// The pending scope test at a code character at position i.
-void ScopeTest(const LineRecord& rec, long i, RunContext* ctx);
+inline void ScopeTest(const LineRecord& rec, long i, RunContext* ctx) {
+  if (ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine > 0 &&
+      ctx->PhysicalLines > ctx->ScopeCheckLine) {
+    ScopeCheck(rec, i, ctx);
+  }
+}
 
 /// Arms or clears the scope check at a ')' at position i, while a scope
 /// keyword waits for its check to be armed.

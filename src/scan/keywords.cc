@@ -365,17 +365,21 @@ inline Kw FindKeyword(const char* text, long i, long n) {
     return kNoKeyword;
   }
 #if defined(__SSE2__)
-  if (i + 16 <= n + 1) {
-    // The 16 characters from i, the NUL at the most among them: the run of
-    // word characters and the comparison with the candidate's letters
-    // come out of two byte masks, without a branch on the letters.
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+  // The 16 characters from i, or 8 of them near the text's end, the NUL at
+  // the most among them: the run of word characters and the comparison
+  // with the candidate's letters come out of two byte masks, without a
+  // branch on the letters. The bytes not loaded are zero, no word
+  // character.
+  long loaded = i + 16 <= n + 1 ? 16 : i + 8 <= n + 1 ? 8 : 0;
+  if (loaded > 0) {
+    const auto* at = reinterpret_cast<const __m128i*>(text + i);
+    __m128i v = loaded == 16 ? _mm_loadu_si128(at) : _mm_loadl_epi64(at);
     __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
                                   _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
     __m128i word = _mm_or_si128(lower, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
     unsigned in_word = static_cast<unsigned>(_mm_movemask_epi8(word));
     long run = __builtin_ctz(~in_word);
-    if (run < 16) {
+    if (run < loaded) {
       int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
       Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
       __m128i letters = _mm_load_si128(

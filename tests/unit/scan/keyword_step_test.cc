@@ -112,6 +112,8 @@ TEST(KeywordStepTest, KeywordsAreWholeRuns) {
       {"usage is no using", "int usage;\n", V{{"NoticeCount", 0}}, true},
       {"sixteen letters, far from the line end",
        "y = reinterpret_cast(p) + a_long_tail;\n", V{{"NoticeCount", 1}}, true},
+      {"eight letters near the line end", "\ttemplate<T>\n",
+       V{{"NoticeCount", 1}}, true},
       {"at the line end and far from it", "if (a) { b = c; } else\n",
        V{{"IfCount", 1}, {"ElseCount", 1}}},
   };

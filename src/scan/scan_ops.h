@@ -15,14 +15,6 @@ namespace qvx {
 inline bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
-/// A blank, a tab or a line end.
-inline bool IsWhite(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-/// The character before position i; position 0 has none.
-inline char CharBefore(const char* text, long i) {
-  return i > 0 ? text[i - 1] : '\0';
-}
 inline bool IsVisible(char c) {
   return static_cast<unsigned char>(c) >= 0x21 &&
          static_cast<unsigned char>(c) <= 0x7e;
@@ -89,11 +81,6 @@ std::string TemplateLineText(const char* text);
 /// The blanks (0x20) of text[0, n), counted eight bytes at a time.
 long CountSpaces(const char* text, long n);
 
-/// The character c (as unsigned char) when the text is blanks, c, blanks,
-/// then its end, '\n' or '\r'; 0 otherwise. SingleChar(text, c) is 1
-/// exactly when this is c, for every c other than NUL.
-int LoneChar(const char* text);
-
 /// The first character after index p of `text` that is neither a blank nor
 /// in a comment; '\n' when the line or the text ends first. p may be -1.
 char NextCharAt(const char* text, long p);
@@ -101,5 +88,19 @@ char NextCharAt(const char* text, long p);
 /// Index just after the "*/" that closes a comment whose body starts at
 /// `from`, or -1 when '\n', '\r' or the end of the text comes first.
 long SkipComment(const char* text, long from);
+
+/// The character c (as unsigned char) when the text is blanks, c, blanks,
+/// then its end, '\n' or '\r'; 0 otherwise. SingleChar(text, c) is 1
+/// exactly when this is c, for every c other than NUL.
+int LoneChar(const char* text);
+
+/// A blank, a tab or a line end.
+inline bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+/// The character before position i; position 0 has none.
+inline char CharBefore(const char* text, long i) {
+  return i > 0 ? text[i - 1] : '\0';
+}
 
 }  // namespace qvx

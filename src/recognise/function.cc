@@ -1,6 +1,5 @@
 #include "recognise/function.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -36,6 +35,23 @@ long CommentOpener(const char* text, long close) {
   return -1;
 }
 
+// The index of the first '/' of the last "//" whose second '/' stands at
+// or before p; -1 when there is none.
+long LastLineComment(const char* text, long p) {
+  while (p >= 1) {
+    const void* slash = memrchr(text + 1, '/', static_cast<size_t>(p));
+    if (slash == nullptr) {
+      return -1;
+    }
+    long j = static_cast<const char*>(slash) - text;
+    if (text[j - 1] == '/') {
+      return j - 1;
+    }
+    p = j - 1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 long SpacesBefore(const LineRecord& rec, long i, const RunContext* ctx) {
@@ -44,27 +60,27 @@ long SpacesBefore(const LineRecord& rec, long i, const RunContext* ctx) {
 }
 
 long GetFunction(const char* text, long p, RunContext* ctx) {
-  const char* first_paren = std::strchr(text, '(');
-  bool several_parens =
-      first_paren != nullptr && first_paren != std::strrchr(text, '(');
   ctx->FunctionName.clear();
-  long length = static_cast<long>(std::strlen(text));
-  if (p >= length) {
-    p = length - 1;
+  // The search starts at the text's end when it ends before p.
+  if (p >= 0) {
+    const void* nul = std::memchr(text, '\0', static_cast<size_t>(p) + 1);
+    if (nul != nullptr) {
+      p = static_cast<const char*>(nul) - text - 1;
+    }
   }
   // The name search starts in front of a "//" comment.
-  for (long j = p; j >= 1; --j) {
-    if (text[j] == '/' && text[j - 1] == '/') {
-      p = j - 1;
-      break;
-    }
+  long comment = LastLineComment(text, p);
+  if (comment >= 0) {
+    p = comment;
   }
   if (NextCharAt(text, p) == '*') {
     // A pointer declarator: the name is inside, before the next '('.
     ++p;
-    if (!several_parens) {
+    const char* first_paren = std::strchr(text, '(');
+    if (first_paren == nullptr || first_paren == std::strrchr(text, '(')) {
       return p;
     }
+    long length = static_cast<long>(std::strlen(text));
     while (p < length && text[p] != '(' && NextCharAt(text, p) != '*') {
       ++p;
     }
@@ -74,9 +90,12 @@ long GetFunction(const char* text, long p, RunContext* ctx) {
   while (p > 0 && (IsBlank(text[p]) || text[p] == ')')) {
     --p;
   }
-  // The name is collected backwards into FunctionName, then turned round.
-  std::string& reversed = ctx->FunctionName;
+  // The name is collected backwards, each character in front of the last
+  // one, into the end of FunctionName; what stays unwritten is dropped.
+  std::string& name = ctx->FunctionName;
   if (p >= 0 && !IsBlank(text[p])) {
+    name.resize(static_cast<size_t>(p) + 1);
+    long out = p + 1;
     while (p >= 0) {
       char c = text[p];
       if (c == '(') {
@@ -93,15 +112,15 @@ long GetFunction(const char* text, long p, RunContext* ctx) {
         }
         continue;
       }
-      reversed.push_back(c);
+      name[static_cast<size_t>(--out)] = c;
       --p;
       if (p < 0 || text[p] == '*' || IsBlank(text[p])) {
         break;
       }
     }
+    name.erase(0, static_cast<size_t>(out));
   }
-  std::reverse(reversed.begin(), reversed.end());
-  if (!ctx->FunctionName.empty() && IsNameStart(ctx->FunctionName[0])) {
+  if (!name.empty() && IsNameStart(name[0])) {
     ctx->FunctionPending = 1;
   }
   ctx->KrDeclarationSeen = 0;

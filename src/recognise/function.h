@@ -10,8 +10,22 @@ namespace qvx {
 /// or '_'. Returns the position where the name search began.
 long GetFunction(const char* text, long p, RunContext* ctx);
 
+/// Takes the name before the '(' at position i as the pending function
+/// (FunctionNameHook once the '(' is known to stand at file level).
+void TakeFunctionName(const LineRecord& rec, long i, RunContext* ctx);
+
 /// At '(': takes the pending function name when the '(' is at file level.
-void FunctionNameHook(const LineRecord& rec, long i, RunContext* ctx);
+inline void FunctionNameHook(const LineRecord& rec, long i, RunContext* ctx) {
+  if (ctx->InClassBody && ctx->ClassDepthReset) {
+    ctx->ClassDepthReset = 0;
+    ctx->BraceDepth = 0;
+  }
+  if (ctx->BraceDepth > 0 || ctx->FunctionPending || ctx->PreprocessorLine ||
+      ctx->TypedefPending || ctx->DefineLine) {
+    return;
+  }
+  TakeFunctionName(rec, i, ctx);
+}
 
 /// At ';' while a friend declaration is pending.
 void FriendClassNotice(const LineRecord& rec, long i, RunContext* ctx);

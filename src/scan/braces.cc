@@ -11,15 +11,7 @@
 
 namespace qvx {
 
-void FunctionNameHook(const LineRecord& rec, long i, RunContext* ctx) {
-  if (ctx->InClassBody && ctx->ClassDepthReset) {
-    ctx->ClassDepthReset = 0;
-    ctx->BraceDepth = 0;
-  }
-  if (ctx->BraceDepth > 0 || ctx->FunctionPending || ctx->PreprocessorLine ||
-      ctx->TypedefPending || ctx->DefineLine) {
-    return;
-  }
+void TakeFunctionName(const LineRecord& rec, long i, RunContext* ctx) {
   if (i == rec.first_visible && NextCharAt(rec.text, i) != '*') {
     // The name stands on the line before, as in old-style definitions.
     if (ctx->CodeLines == 0) {
@@ -48,23 +40,45 @@ void FriendClassNotice(const LineRecord& rec, long i, RunContext* ctx) {
 
 namespace {
 
-bool HasExternC(const char* text) {
-  return std::strstr(text, "extern \"C\"") != nullptr;
+// strstr(text, "extern \"C\"") for a text of `length` bytes; most texts
+// hold no '"' at all, which a byte search rules out first.
+bool HasExternC(const char* text, size_t length) {
+  return std::memchr(text, '"', length) != nullptr &&
+         std::strstr(text, "extern \"C\"") != nullptr;
+}
+
+// Whether the '{' at this brace depth opens a linkage block, which does
+// not nest. What the test reads is the same for every brace of the line
+// (the line before changes only at its end), so each half is worked out
+// once, the line before's __cplusplus only when the depth asks for it.
+bool LinkageBlock(LineRecord* rec, const RunContext* ctx) {
+  const std::string& prev = ctx->PrevCodeLine;
+  if (rec->has_extern_c < 0) {
+    rec->has_extern_c =
+        HasExternC(rec->text, static_cast<size_t>(rec->length)) ||
+        HasExternC(prev.c_str(), prev.size());
+  }
+  if (rec->has_extern_c) {
+    return true;
+  }
+  if (ctx->BraceDepth != 0) {
+    return false;
+  }
+  if (rec->prev_has_cplusplus < 0) {
+    rec->prev_has_cplusplus =
+        std::strstr(prev.c_str(), "__cplusplus") != nullptr;
+  }
+  return rec->prev_has_cplusplus;
 }
 
 }  // namespace
 
 void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
-  const char* prev = ctx->PrevCodeLine.c_str();
   if (ctx->CodeLines == 0) {
     ctx->CarriedLinkageRead = 1;  // the line before is an earlier file's
   }
-  if (rec->has_extern_c < 0) {
-    rec->prev_has_cplusplus = std::strstr(prev, "__cplusplus") != nullptr;
-    rec->has_extern_c = HasExternC(rec->text) || HasExternC(prev);
-  }
-  if ((ctx->BraceDepth == 0 && rec->prev_has_cplusplus) || rec->has_extern_c) {
-    ctx->BraceDepth = 0;  // a linkage block does not nest
+  if (LinkageBlock(rec, ctx)) {
+    ctx->BraceDepth = 0;
     return;
   }
   if (ctx->ScopeKeyword > 0) {
@@ -86,7 +100,7 @@ void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
   }
   ++ctx->BraceDepth;
   ++ctx->OpenBraceCount;
-  if (SingleChar(rec->text, '{')) {
+  if (AloneOnLine(rec, '{')) {
     ++ctx->BraceOnlyLines;
     rec->non_effective = 1;
   }
@@ -95,7 +109,7 @@ void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
 void CloseBrace(LineRecord* rec, long i, RunContext* ctx) {
   ++ctx->CloseBraceCount;
   --ctx->BraceDepth;
-  if (SingleChar(rec->text, '}')) {
+  if (AloneOnLine(rec, '}')) {
     ++ctx->BraceOnlyLines;
     rec->non_effective = 1;
   }

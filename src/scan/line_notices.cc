@@ -40,10 +40,7 @@ void ScopeKeywordMet(const LineRecord& rec, int keyword, long end,
   }
 }
 
-void ScopeArm(const LineRecord& rec, long i, RunContext* ctx) {
-  if (ctx->ScopeKeyword <= 0 || ctx->ScopeCheckLine != 0) {
-    return;
-  }
+void ArmScopeCheck(const LineRecord& rec, long i, RunContext* ctx) {
   char next = NextCharAt(rec.text, i);
   if (next == '{' || (ctx->ScopeKeyword == 5 && next == ';')) {
     ctx->ScopeKeyword = 0;
@@ -55,11 +52,7 @@ void ScopeArm(const LineRecord& rec, long i, RunContext* ctx) {
   }
 }
 
-void ScopeTest(const LineRecord& rec, long i, RunContext* ctx) {
-  if (ctx->ScopeKeyword <= 0 || ctx->ScopeCheckLine <= 0 ||
-      ctx->PhysicalLines <= ctx->ScopeCheckLine) {
-    return;
-  }
+void ScopeCheck(const LineRecord& rec, long i, RunContext* ctx) {
   if (FindCodeChar(rec.text + i, '{')) {
     return;  // the '{' clears the keyword when it is reached
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/run_context.h"
+#include "scan/scan_ops.h"
 
 namespace qvx {
 
@@ -17,21 +18,64 @@ struct LineRecord {
   int has_block_comment = 0;  // begins inside, opens or closes /* */
   char last_visible = ' ';    // last character that is not white space
   // What the linkage test of '{' reads is the same for every brace of the
-  // line (the line before changes only at its end): tested once, on the
-  // first brace. -1 while untested.
+  // line (the line before changes only at its end): each tested once, when
+  // a brace first needs it. -1 while untested.
   int prev_has_cplusplus = -1;  // the line before holds __cplusplus
   int has_extern_c = -1;        // this line or the line before: extern "C"
+  // The character the line holds alone (LoneChar), found on the first
+  // brace or parenthesis. -1 while unknown.
+  int lone_char = -1;
 };
+
+/// SingleChar(rec->text, c) for a brace or parenthesis c met in code on
+/// the line, worked out once a line.
+inline bool AloneOnLine(LineRecord* rec, char c) {
+  // Only blanks and invisible characters stand before the first visible
+  // one, so a line whose first visible character is another is no lone c.
+  // That position is known once c is met, unless the line began inside a
+  // block comment.
+  if (!rec->has_block_comment && rec->text[rec->first_visible] != c) {
+    return false;
+  }
+  if (rec->lone_char < 0) {
+    rec->lone_char = LoneChar(rec->text);
+  }
+  return rec->lone_char == static_cast<unsigned char>(c);
+}
+
+/// The keyword step's handler for each character (scan/keyword_step.cc).
+struct StepTable {
+  void (*handler[256])(LineRecord* rec, long* i, RunContext* ctx);
+};
+extern const StepTable kStepTable;
 
 /// The keyword and operator step for the code character at *i; may move *i
 /// forward (directives).
-void KeywordStep(LineRecord* rec, long* i, RunContext* ctx);
+inline void KeywordStep(LineRecord* rec, long* i, RunContext* ctx) {
+  kStepTable.handler[static_cast<unsigned char>(rec->text[*i])](rec, i, ctx);
+}
+
+/// The scope check armed on an earlier line, made at position i.
+void ScopeCheck(const LineRecord& rec, long i, RunContext* ctx);
 
 /// The pending scope test at a code character at position i.
-void ScopeTest(const LineRecord& rec, long i, RunContext* ctx);
+inline void ScopeTest(const LineRecord& rec, long i, RunContext* ctx) {
+  if (ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine > 0 &&
+      ctx->PhysicalLines > ctx->ScopeCheckLine) {
+    ScopeCheck(rec, i, ctx);
+  }
+}
 
-/// Arms or clears the scope check at a ')' at position i.
-void ScopeArm(const LineRecord& rec, long i, RunContext* ctx);
+/// Arms or clears the scope check at a ')' at position i, while a scope
+/// keyword waits for its check to be armed.
+void ArmScopeCheck(const LineRecord& rec, long i, RunContext* ctx);
+
+/// The scope step at a ')' at position i.
+inline void ScopeArm(const LineRecord& rec, long i, RunContext* ctx) {
+  if (ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine == 0) {
+    ArmScopeCheck(rec, i, ctx);
+  }
+}
 
 /// A scope keyword (1 do ... 5 while) met at position i; `end` is the
 /// position of its last letter.

@@ -96,8 +96,11 @@ int FindCodeChar(const char* text, char c) {
   if (text == nullptr) {
     return 0;
   }
+  // Only the line's end, a '/' and c itself stop the walk.
+  const char stops[] = {'\n', '\r', '/', c, '\0'};
   long q = 0;
   for (;;) {
+    q += static_cast<long>(std::strcspn(text + q, stops));
     char ch = text[q];
     if (ch == '\0' || ch == '\n' || ch == '\r') {
       return 0;
@@ -113,19 +116,21 @@ int FindCodeChar(const char* text, char c) {
       ++q;
       continue;
     }
-    if (ch == c) {
-      return 1;
-    }
-    ++q;
+    return 1;
   }
 }
 
 int SingleChar(const char* text, char c) {
+  return c != '\0' && LoneChar(text) == static_cast<unsigned char>(c) ? 1 : 0;
+}
+
+int LoneChar(const char* text) {
   long q = 0;
   while (IsBlank(text[q])) {
     ++q;
   }
-  if (text[q] != c) {
+  char c = text[q];
+  if (c == '\0') {
     return 0;
   }
   ++q;
@@ -133,7 +138,9 @@ int SingleChar(const char* text, char c) {
     ++q;
   }
   char end = text[q];
-  return end == '\0' || end == '\n' || end == '\r' ? 1 : 0;
+  return end == '\0' || end == '\n' || end == '\r'
+             ? static_cast<unsigned char>(c)
+             : 0;
 }
 
 std::string TemplateLineText(const char* text) {

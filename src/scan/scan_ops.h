@@ -89,4 +89,18 @@ char NextCharAt(const char* text, long p);
 /// `from`, or -1 when '\n', '\r' or the end of the text comes first.
 long SkipComment(const char* text, long from);
 
+/// The character c (as unsigned char) when the text is blanks, c, blanks,
+/// then its end, '\n' or '\r'; 0 otherwise. SingleChar(text, c) is 1
+/// exactly when this is c, for every c other than NUL.
+int LoneChar(const char* text);
+
+/// A blank, a tab or a line end.
+inline bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+/// The character before position i; position 0 has none.
+inline char CharBefore(const char* text, long i) {
+  return i > 0 ? text[i - 1] : '\0';
+}
+
 }  // namespace qvx

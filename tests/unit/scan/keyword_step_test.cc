@@ -90,6 +90,70 @@ TEST(KeywordStepTest, CountsKeywordsAndCalls) {
   }
 }
 
+// A keyword is the whole run of lowercase letters and underscores that
+// begins at the word's start, except "using", which is met as a prefix.
+TEST(KeywordStepTest, KeywordsAreWholeRuns) {
+  const ScanCase cases[] = {
+      {"const_cast before '<' is neither", "x = const_cast<int>(y);\n",
+       V{{"ConstCount", 0}, {"NoticeCount", 0}}, true},
+      {"const_cast before '('", "const_cast(x);\n",
+       V{{"ConstCount", 0}, {"NoticeCount", 1}}, true},
+      {"a digit ends the run but not the word", "if2 (x)\nfor9(;;)\n",
+       V{{"IfCount", 0}, {"ForCount", 0}}},
+      {"two letters", "do {\n", V{{"DoCount", 1}}},
+      {"typeid and typedef share their start", "typeid (x);\ntypedef int t;\n",
+       V{{"NoticeCount", 1}, {"TypedefCount", 1}}, true},
+      {"using as the start of a long run",
+       "int using_a_name_longer_than_any_keyword;\n", V{{"NoticeCount", 1}},
+       true},
+      {"a long run that starts with struct",
+       "struct_with_a_name_longer_than_any {\n",
+       V{{"StructCount", 0}, {"OpenBraceCount", 1}}},
+      {"usage is no using", "int usage;\n", V{{"NoticeCount", 0}}, true},
+      {"sixteen letters, far from the line end",
+       "y = reinterpret_cast(p) + a_long_tail;\n", V{{"NoticeCount", 1}}, true},
+      {"eight letters near the line end", "\ttemplate<T>\n",
+       V{{"NoticeCount", 1}}, true},
+      {"at the line end and far from it", "if (a) { b = c; } else\n",
+       V{{"IfCount", 1}, {"ElseCount", 1}}},
+  };
+  for (const ScanCase& c : cases) {
+    CheckScanCase(c);
+  }
+}
+
+// Whether a line is a lone brace or parenthesis is known from the line
+// start, whichever of its characters asks.
+TEST(KeywordStepTest, LoneBracesAndParentheses) {
+  const ScanCase cases[] = {
+      {"lone parentheses", "  (\n)  \n", V{{"ParenOnlyLines", 2}}},
+      {"a CR ends the lone part for every later one", "(\r(\n",
+       V{{"ParenOnlyLines", 2}, {"OpenParenCount", 2}}},
+      {"two characters", "( (\n{ }\n",
+       V{{"ParenOnlyLines", 0}, {"BraceOnlyLines", 0}}},
+      {"lone braces", "{\n\t}\n", V{{"BraceOnlyLines", 2}}},
+  };
+  for (const ScanCase& c : cases) {
+    CheckScanCase(c);
+  }
+}
+
+// After a line naming __cplusplus a '{' at depth 0 opens a linkage block,
+// also when an earlier brace of the same line was deeper.
+TEST(KeywordStepTest, LinkageBlockDependsOnTheDepthOfEachBrace) {
+  const ScanCase cases[] = {
+      {"deeper brace first", "{\n#if __cplusplus\n{ } } {\n",
+       V{{"OpenBraceCount", 2}, {"CloseBraceCount", 2}, {"BraceDepth", 0}}},
+      {"extern C inside", "{\nextern \"C\" {\n",
+       V{{"OpenBraceCount", 1}, {"BraceDepth", 0}}},
+      {"a quote without extern C", "{\nx = \"C\"; {\n",
+       V{{"OpenBraceCount", 2}, {"BraceDepth", 2}}},
+  };
+  for (const ScanCase& c : cases) {
+    CheckScanCase(c);
+  }
+}
+
 TEST(KeywordStepTest, ComparisonsAndLogicalOperators) {
   const ScanCase cases[] = {
       {"two comparisons and one logical", "{\nif (a == b && c < d)\n",

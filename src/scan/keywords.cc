@@ -1,0 +1,635 @@
+// The keywords the step counts: finding one where a word begins, and what
+// each one counts and triggers.
+
+#include "scan/keywords.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "notice/notice.h"
+#include "recognise/class_name.h"
+#include "scan/line_scanner.h"
+#include "scan/scan_ops.h"
+
+namespace qvx {
+
+namespace {
+
+// Start sets: what may stand before a keyword's first letter. Keywords
+// fall in four groups by that letter; the character before allows some
+// groups. At the line start every keyword may stand.
+enum StartGroup : unsigned char {
+  kStartB = 1,      // 'b' and '_'
+  kStartM = 2,      // 'm'
+  kStartO = 4,      // 'o'
+  kStartOther = 8,  // every other letter
+  kStartAll = 15
+};
+
+struct StartTable {
+  unsigned char group[256];
+  unsigned char allows[256];
+  constexpr StartTable() : group(), allows() {
+    for (unsigned char& g : group) {
+      g = kStartOther;
+    }
+    group[static_cast<unsigned char>('b')] = kStartB;
+    group[static_cast<unsigned char>('_')] = kStartB;
+    group[static_cast<unsigned char>('m')] = kStartM;
+    group[static_cast<unsigned char>('o')] = kStartO;
+    for (const char* p = " \t;"; *p; ++p) {
+      allows[static_cast<unsigned char>(*p)] = kStartAll;
+    }
+    allows[static_cast<unsigned char>(')')] = kStartM | kStartO | kStartOther;
+    allows[static_cast<unsigned char>('=')] = kStartO | kStartOther;
+    allows[static_cast<unsigned char>('(')] = kStartO;
+  }
+};
+
+constexpr StartTable kStart;
+
+inline bool StartsWord(const char* text, long i) {
+  unsigned allows =
+      i == 0 ? static_cast<unsigned>(kStartAll)
+             : kStart.allows[static_cast<unsigned char>(text[i - 1])];
+  return (allows & kStart.group[static_cast<unsigned char>(text[i])]) != 0;
+}
+
+inline bool E1(char c) {
+  return IsWhite(c);
+}
+inline bool E2(char c) {
+  return E1(c) || c == '(' || c == '[' || c == ';' || c == ')';
+}
+inline bool E3(char c) {
+  return E1(c) || c == '(' || c == '[' || c == ')';
+}
+inline bool E4(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '(' || c == '[' || c == ')';
+}
+inline bool E5(char c) {
+  return E4(c) || c == ';';
+}
+inline bool E6(char c) {
+  return E1(c) || c == '(' || c == ')' || c == ';';
+}
+inline bool E7(char c) {
+  return E1(c) || c == '(' || c == '[';
+}
+// The end set of struct, enum and const (const takes '(' for '{').
+inline bool EStruct(char c) {
+  return E1(c) || c == '{';
+}
+
+// The keywords the step knows. A keyword is met where its letters stand as
+// a whole run of lowercase letters and underscores: every end test below
+// rejects a letter, a digit or '_' after the word, so a longer run is no
+// keyword. "using" is the one word met as a prefix too ("using_x").
+enum Kw : unsigned char {
+  kNoKeyword,
+  kUnderscoreExit,
+  kAbort,
+  kAlloc,
+  kAsm,
+  kBool,
+  kBreak,
+  kCalloc,
+  kCase,
+  kCatch,
+  kClass,
+  kConstCast,
+  kConst,
+  kDefault,
+  kDelete,
+  kDo,
+  kDynamicCast,
+  kElse,
+  kEnum,
+  kExit,
+  kFalse,
+  kFor,
+  kFree,
+  kFriend,
+  kGoto,
+  kIf,
+  kMalloc,
+  kMutable,
+  kNamespace,
+  kNew,
+  kOperator,
+  kOverload,
+  kPrivate,
+  kProtected,
+  kPublic,
+  kRealloc,
+  kReinterpretCast,
+  kReturn,
+  kStaticCast,
+  kStruct,
+  kSwitch,
+  kTemplate,
+  kThis,
+  kThrow,
+  kTrue,
+  kTry,
+  kTypedef,
+  kTypeid,
+  kUnion,
+  kUsing,
+  kVirtual,
+  kWcharT,
+  kWhile,
+  kKeywordCount
+};
+
+constexpr const char* kWords[kKeywordCount] = {"",
+                                               "_exit",
+                                               "abort",
+                                               "alloc",
+                                               "asm",
+                                               "bool",
+                                               "break",
+                                               "calloc",
+                                               "case",
+                                               "catch",
+                                               "class",
+                                               "const_cast",
+                                               "const",
+                                               "default",
+                                               "delete",
+                                               "do",
+                                               "dynamic_cast",
+                                               "else",
+                                               "enum",
+                                               "exit",
+                                               "false",
+                                               "for",
+                                               "free",
+                                               "friend",
+                                               "goto",
+                                               "if",
+                                               "malloc",
+                                               "mutable",
+                                               "namespace",
+                                               "new",
+                                               "operator",
+                                               "overload",
+                                               "private",
+                                               "protected",
+                                               "public",
+                                               "realloc",
+                                               "reinterpret_cast",
+                                               "return",
+                                               "static_cast",
+                                               "struct",
+                                               "switch",
+                                               "template",
+                                               "this",
+                                               "throw",
+                                               "true",
+                                               "try",
+                                               "typedef",
+                                               "typeid",
+                                               "union",
+                                               "using",
+                                               "virtual",
+                                               "wchar_t",
+                                               "while"};
+
+// Runs are measured up to this many characters; kLongRun stands for any
+// run longer than the longest keyword.
+constexpr int kLongRun = 17;
+
+constexpr int WordLength(const char* word) {
+  int n = 0;
+  while (word[n] != '\0') {
+    ++n;
+  }
+  return n;
+}
+
+// The pair of first characters as a table index: the low five bits of a
+// lowercase letter and of '_' tell them apart.
+constexpr int PairKey(char first, char second) {
+  return (first & 31) * 32 + (second & 31);
+}
+
+// The keyword a run stands for, found by its first two characters and its
+// length: no two keywords share all three.
+struct KeywordTable {
+  bool word_char[256];
+  unsigned char length[kKeywordCount];
+  unsigned char pair_slot[32 * 32];  // 0: no keyword begins so
+  unsigned char word[48][kLongRun + 1];
+  alignas(16) char padded[kKeywordCount][16];  // the letters, NUL-padded
+  int collisions = 0;
+  constexpr KeywordTable()
+      : word_char(), length(), pair_slot(), word(), padded() {
+    for (int c = 'a'; c <= 'z'; ++c) {
+      word_char[c] = true;
+    }
+    word_char[static_cast<unsigned char>('_')] = true;
+    int slots = 0;
+    for (int k = 1; k < kKeywordCount; ++k) {
+      const char* w = kWords[k];
+      int n = WordLength(w);
+      length[k] = static_cast<unsigned char>(n);
+      for (int j = 0; j < n; ++j) {
+        padded[k][j] = w[j];
+      }
+      int key = PairKey(w[0], w[1]);
+      if (pair_slot[key] == 0) {
+        pair_slot[key] = static_cast<unsigned char>(++slots);
+      }
+      unsigned char* by_length = word[pair_slot[key]];
+      for (int run = n; run <= (k == kUsing ? kLongRun : n); ++run) {
+        collisions += by_length[run] != kNoKeyword;
+        by_length[run] = static_cast<unsigned char>(k);
+      }
+    }
+  }
+};
+
+constexpr KeywordTable kKeywords;
+static_assert(kKeywords.collisions == 0);
+
+}  // namespace
+
+int KeywordTermin(const char* text, long position, long* counter, char c1,
+                  char c2) {
+  long q = position;
+  while (IsBlank(text[q])) {
+    ++q;
+  }
+  char c = text[q];
+  if (c == c1 || c == c2 || c == '\r') {
+    ++*counter;
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+#define KT(c1, c2) KeywordTermin(text, after, &scratch, c1, c2)
+
+// A C++ keyword: the notice in a C file, nothing elsewhere.
+inline void CppOnly(const LineRecord& rec, const char* word, bool ends,
+                    RunContext* ctx) {
+  if (ends && ctx->CFile) {
+    CPP_Symbol(rec.line, word, ctx);
+  }
+}
+
+// How a character ends the struct and enum body test: kGoesOn not at all,
+// kLineEnd as the line's end, kNoBody as the end of a declaration or an
+// expression, kBody as the '{' of a body.
+enum BodyStop : unsigned char { kGoesOn, kLineEnd, kNoBody, kBody };
+
+struct BodyStopTable {
+  BodyStop stop[256];
+  constexpr BodyStopTable() : stop() {
+    for (BodyStop& s : stop) {
+      s = kGoesOn;
+    }
+    for (const char* p = "\n\r"; *p; ++p) {
+      stop[static_cast<unsigned char>(*p)] = kLineEnd;
+    }
+    stop[0] = kLineEnd;
+    for (const char* p = ";),="; *p; ++p) {
+      stop[static_cast<unsigned char>(*p)] = kNoBody;
+    }
+    stop[static_cast<unsigned char>('{')] = kBody;
+  }
+};
+
+constexpr BodyStopTable kBodyStops;
+
+// The struct and enum body test: what follows the keyword on this line.
+void BodyTest(const char* text, long after, int* state, long* count) {
+  long q = after;
+  while (kBodyStops.stop[static_cast<unsigned char>(text[q])] == kGoesOn) {
+    ++q;
+  }
+  switch (kBodyStops.stop[static_cast<unsigned char>(text[q])]) {
+    case kGoesOn:
+    case kLineEnd:
+      *state = 2;
+      break;
+    case kNoBody:
+      *state = 0;
+      break;
+    case kBody:
+      ++*count;
+      *state = 1;
+      break;
+  }
+}
+
+// The class test in a file that is not a C file.
+void ClassTest(const char* text, long after, RunContext* ctx) {
+  for (long q = after;; ++q) {
+    char c = text[q];
+    if (c == ';' || c == '>') {
+      return;
+    }
+    if (c == '{' || c == '\0' || c == '\n' || c == '\r') {
+      break;
+    }
+  }
+  ctx->ClassDepthReset = 1;
+  ctx->InClassBody = 1;
+  GetClassname(text, after, ctx);
+}
+
+// The keyword a run of `run` word characters at position i stands for
+// (kLongRun for a longer one), when its letters are there.
+inline Kw RunKeyword(const char* text, long i, long run) {
+  int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
+  Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
+  const char* word = kWords[id];
+  long length = kKeywords.length[id];
+  for (long k = 2; k < length; ++k) {
+    if (text[i + k] != word[k]) {
+      return kNoKeyword;
+    }
+  }
+  return id;
+}
+
+// The keyword at position i of a text of n characters (its NUL at n), at a
+// character that may begin one; kNoKeyword when none stands there.
+inline Kw FindKeyword(const char* text, long i, long n) {
+  if (!StartsWord(text, i)) {
+    return kNoKeyword;
+  }
+#if defined(__SSE2__)
+  // The 16 characters from i, or 8 of them near the text's end, the NUL at
+  // the most among them: the run of word characters and the comparison
+  // with the candidate's letters come out of two byte masks, without a
+  // branch on the letters. The bytes not loaded are zero, no word
+  // character.
+  long loaded = i + 16 <= n + 1 ? 16 : i + 8 <= n + 1 ? 8 : 0;
+  if (loaded > 0) {
+    const auto* at = reinterpret_cast<const __m128i*>(text + i);
+    __m128i v = loaded == 16 ? _mm_loadu_si128(at) : _mm_loadl_epi64(at);
+    __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                  _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+    __m128i word = _mm_or_si128(lower, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    unsigned in_word = static_cast<unsigned>(_mm_movemask_epi8(word));
+    long run = __builtin_ctz(~in_word);
+    if (run < loaded) {
+      int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
+      Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
+      __m128i letters = _mm_load_si128(
+          reinterpret_cast<const __m128i*>(kKeywords.padded[id]));
+      unsigned same =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, letters)));
+      unsigned wanted = (1u << kKeywords.length[id]) - 1;
+      return (same & wanted) == wanted ? id : kNoKeyword;
+    }
+  }
+#endif
+  long run = 1;
+  while (run < kLongRun &&
+         kKeywords.word_char[static_cast<unsigned char>(text[i + run])]) {
+    ++run;
+  }
+  return run < 2 ? kNoKeyword : RunKeyword(text, i, run);
+}
+
+// What the keyword `id` met at position i does; `after` is the position
+// after its letters.
+[[gnu::noinline]] void KeywordMet(LineRecord* rec, Kw id, long after,
+                                  RunContext* ctx) {
+  const char* text = rec->text;
+  const char* word = kWords[id];
+  long scratch = 0;
+  switch (id) {
+    case kNoKeyword:
+    case kKeywordCount:
+      break;
+    case kUnderscoreExit:
+      KeywordTermin(text, after, &ctx->UnderscoreExitCount, '(', '\n');
+      break;
+    case kAbort:
+      KeywordTermin(text, after, &ctx->AbortCount, '(', '\n');
+      break;
+    case kAlloc:
+    case kCalloc:
+    case kMalloc:
+      KeywordTermin(text, after, &ctx->AllocCount, '(', '\n');
+      break;
+    case kExit:
+      KeywordTermin(text, after, &ctx->ExitCount, '(', '\n');
+      break;
+    case kFree:
+      KeywordTermin(text, after, &ctx->FreeCount, '(', '\n');
+      break;
+    case kUnion:
+      KeywordTermin(text, after, &ctx->UnionCount, '{', '\n');
+      break;
+    case kAsm:
+    case kBool:
+    case kCatch:
+    case kConstCast:
+    case kDynamicCast:
+    case kFalse:
+    case kMutable:
+    case kNamespace:
+    case kReinterpretCast:
+    case kStaticCast:
+      CppOnly(*rec, word, E2(text[after]), ctx);
+      break;
+    case kOperator:
+    case kOverload:
+      CppOnly(*rec, word, E6(text[after]), ctx);
+      break;
+    case kPrivate:
+    case kProtected:
+    case kPublic:
+      CppOnly(*rec, word, E3(text[after]), ctx);
+      break;
+    case kThis:
+    case kThrow:
+    case kTrue:
+    case kTry:
+    case kTypeid:
+      CppOnly(*rec, word, E4(text[after]), ctx);
+      break;
+    case kVirtual:
+    case kWcharT:
+      CppOnly(*rec, word, E5(text[after]), ctx);
+      break;
+    case kUsing:
+      CppOnly(*rec, word, true, ctx);
+      break;
+    case kBreak:
+      if (IsBlank(text[after]) || KT(';', '\n')) {
+        ++ctx->BreakCount;
+        ++ctx->FuncBreakCount;
+      }
+      break;
+    case kCase:
+      if (E1(text[after])) {
+        ++ctx->CaseCount;
+        ++ctx->FuncCaseCount;
+      }
+      break;
+    case kClass:
+      if (E1(text[after])) {
+        if (ctx->CFile) {
+          CPP_Symbol(rec->line, word, ctx);
+        } else {
+          ClassTest(text, after, ctx);
+        }
+      }
+      break;
+    case kConst: {
+      char e = text[after];
+      if (E1(e) || e == '(') {
+        ++ctx->ConstCount;
+      }
+      break;
+    }
+    case kDefault:
+      if (IsBlank(text[after]) || KT(':', '\n')) {
+        ++ctx->DefaultCount;
+        ++ctx->FuncDefaultCount;
+      }
+      break;
+    case kDelete:
+      if (E7(text[after])) {
+        if (ctx->CFile) {
+          CPP_Symbol(rec->line, word, ctx);
+        } else {
+          ++ctx->DeleteCount;
+        }
+      }
+      break;
+    case kDo:
+      if (E1(text[after])) {
+        ScopeKeywordMet(*rec, 1, after - 1, ctx);
+        ++ctx->DoCount;
+      }
+      break;
+    case kElse:
+      if (E1(text[after])) {
+        ScopeKeywordMet(*rec, 2, after - 1, ctx);
+        ++ctx->ElseCount;
+      }
+      break;
+    case kEnum:
+      if (EStruct(text[after])) {
+        BodyTest(text, after, &ctx->EnumState, &ctx->EnumCount);
+      }
+      break;
+    case kFor:
+      if (KeywordTermin(text, after, &ctx->ForCount, '(', '\n')) {
+        ScopeKeywordMet(*rec, 3, after - 1, ctx);
+      }
+      break;
+    case kFriend:
+      if (E1(text[after])) {
+        if (ctx->CFile) {
+          CPP_Symbol(rec->line, word, ctx);
+        } else {
+          ctx->FriendPending = 1;
+          ++ctx->FriendCount;
+        }
+      }
+      break;
+    case kGoto:
+      if (E1(text[after])) {
+        if (RaiseNotice(ctx, NoticeGoto) && ctx->NoticeMode) {
+          Print(ctx, kMsgGoto, ctx->PhysicalLines);
+        }
+        ++ctx->FuncGotoCount;
+        ++ctx->GotoCount;
+      }
+      break;
+    case kIf:
+      if (KeywordTermin(text, after, &ctx->IfCount, '(', '\n')) {
+        ctx->InIfCondition = 1;
+        ScopeKeywordMet(*rec, 4, after - 1, ctx);
+        ++ctx->FuncIfCount;
+      }
+      break;
+    case kNew:
+      if (E2(text[after])) {
+        if (ctx->CFile) {
+          CPP_Symbol(rec->line, word, ctx);
+        } else {
+          ++ctx->NewCount;
+        }
+      }
+      break;
+    case kRealloc: {
+      char e = text[after];
+      if ((e == '(' || IsBlank(e)) && RaiseNotice(ctx, NoticeRealloc) &&
+          ctx->NoticeMode) {
+        Print(ctx, kMsgRealloc, ctx->PhysicalLines);
+      }
+      break;
+    }
+    case kReturn: {
+      char e = text[after];
+      if (IsBlank(e) || e == ';') {
+        ++ctx->ReturnCount;
+      } else {
+        KeywordTermin(text, after, &ctx->ReturnCount, '(', '\n');
+      }
+      break;
+    }
+    case kStruct:
+      if (EStruct(text[after])) {
+        BodyTest(text, after, &ctx->StructState, &ctx->StructCount);
+      }
+      break;
+    case kSwitch:
+      if (E1(text[after]) || KT('(', '\n')) {
+        ++ctx->SwitchCount;
+        ++ctx->FuncSwitchCount;
+      }
+      break;
+    case kTemplate: {
+      char e = text[after];
+      if (ctx->CFile && (e == ' ' || e == '\n' || e == '\r' || e == '<')) {
+        CPP_Symbol(rec->line, word, ctx);
+      } else if (KeywordTermin(text, after, &ctx->TemplateCount, '<', '\n')) {
+        ctx->TemplateText.assign(text, static_cast<size_t>(rec->scan_length));
+        ctx->TemplatePending = 1;
+      }
+      break;
+    }
+    case kTypedef:
+      if (E1(text[after])) {
+        ctx->TypedefPending = 1;
+        ++ctx->TypedefCount;
+      }
+      break;
+    case kWhile:
+      if (KeywordTermin(text, after, &ctx->WhileCount, '(', '\n')) {
+        ctx->InWhileCondition = 1;
+        ScopeKeywordMet(*rec, 5, after - 1, ctx);
+        ++ctx->FuncWhileCount;
+      }
+      break;
+  }
+}
+
+#undef KT
+
+}  // namespace
+
+// Most letters that may begin a keyword do not, so finding out is kept
+// apart from the work a keyword does.
+void Keyword(LineRecord* rec, long* pos, RunContext* ctx) {
+  Kw id = FindKeyword(rec->text, *pos, rec->length);
+  if (id != kNoKeyword) {
+    KeywordMet(rec, id, *pos + kKeywords.length[id], ctx);
+  }
+}
+
+}  // namespace qvx

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "run/run_context.h"
+#include "scan/line_record.h"
+
+namespace qvx {
+
+/// At a lowercase letter or '_' in code: when a keyword begins at *pos (the
+/// character before it allows one), counts it and runs what it triggers.
+void Keyword(LineRecord* rec, long* pos, RunContext* ctx);
+
+/// Skips the blanks from `position`; when the character there is c1, c2 or
+/// '\r', counts it in *counter and returns 1, otherwise 0.
+int KeywordTermin(const char* text, long position, long* counter, char c1,
+                  char c2);
+
+}  // namespace qvx

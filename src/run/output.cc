@@ -543,9 +543,20 @@ Sink::~Sink() {
   Flush();
 }
 
+void FormatCacheDeleter::operator()(FormatCache* formats) const {
+  delete formats;
+}
+
+FormatTable NewFormatTable() {
+  return FormatTable(new FormatCache);
+}
+
 FormatCache& Sink::Formats() {
+  if (lent_ != nullptr) {
+    return *lent_;
+  }
   if (formats_ == nullptr) {
-    formats_ = std::make_unique<FormatCache>();
+    formats_ = NewFormatTable();
   }
   return *formats_;
 }

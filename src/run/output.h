@@ -10,6 +10,14 @@ namespace qvx {
 
 class FormatCache;
 
+/// Frees a table of formats (defined where the table is).
+struct FormatCacheDeleter {
+  void operator()(FormatCache* formats) const;
+};
+/// A table of the formats read, which sinks may share (see Sink::Lend).
+using FormatTable = std::unique_ptr<FormatCache, FormatCacheDeleter>;
+FormatTable NewFormatTable();
+
 /// A buffered output: either a file descriptor or a string held in memory
 /// (tests). After the first failed write it keeps the error and drops
 /// everything written afterwards.
@@ -63,8 +71,14 @@ class Sink {
       Flush();
     }
   }
-  /// The formats the sink has read, kept for VEmit.
+  /// The formats the sink has read, kept for VEmit: its own table, or the
+  /// one lent to it.
   FormatCache& Formats();
+  /// Reads formats into `formats`, which must outlive what the sink prints,
+  /// instead of into a table of its own; nullptr ends the loan. A worker
+  /// lends one table to the sinks of every file it analyses, so that each
+  /// neither builds nor keeps its own.
+  void Lend(FormatCache* formats) { lent_ = formats; }
   /// Writes the buffer to the descriptor. Returns false once a write failed.
   bool Flush();
   /// True once a write or flush has failed.
@@ -98,7 +112,8 @@ class Sink {
   // cuts it to the held text, which a later write grows again.
   mutable std::string buffer_;
   size_t length_ = 0;
-  std::unique_ptr<FormatCache> formats_;
+  FormatTable formats_;
+  FormatCache* lent_ = nullptr;
   bool failed_ = false;
   int error_ = 0;
 };

@@ -94,7 +94,7 @@ struct FileResult {
 
 // `before` is the named file's status, or null when it could not be had.
 FileResult AnalyseApart(const FileTask& task, const RunContext& settings,
-                        const struct stat* before) {
+                        const struct stat* before, FormatCache* formats) {
   FileResult result;
   // Pipes and other special files are left to the ordered pass before they
   // are opened: opening and closing a FIFO here would spend its writer.
@@ -128,7 +128,11 @@ FileResult AnalyseApart(const FileTask& task, const RunContext& settings,
   if (part->WorkFileMode) {
     part->WorkFile = open_memstream(&work_buffer, &work_size);
   }
+  part->Out.Lend(formats);
+  part->Err.Lend(formats);
   AnalyseFile(fd, task.name.c_str(), part.get(), &status);
+  part->Out.Lend(nullptr);
+  part->Err.Lend(nullptr);
   ::close(fd);
   if (part->WorkFile != nullptr) {
     std::fclose(part->WorkFile);
@@ -264,7 +268,7 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
   // when it is done); the batch next in turn always goes ahead, and the
   // main thread never waits here, as it is the one that merges. Returns
   // false when the run stops.
-  auto analyse_batch = [&](size_t k, bool may_wait) {
+  auto analyse_batch = [&](size_t k, bool may_wait, FormatCache* formats) {
     const size_t first = k * batch;
     const size_t last = first + batch < count ? first + batch : count;
     for (size_t index = first; index < last; ++index) {
@@ -285,8 +289,8 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
         seen = emitted.load(std::memory_order_acquire);
       }
       held.fetch_add(predicted, std::memory_order_acq_rel);
-      slots[index].result =
-          AnalyseApart(tasks[index], settings, known ? &status : nullptr);
+      slots[index].result = AnalyseApart(tasks[index], settings,
+                                         known ? &status : nullptr, formats);
       long size = static_cast<long>(slots[index].result.out.size() +
                                     slots[index].result.work.size());
       slots[index].size = size;
@@ -296,10 +300,12 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
     ready[k].notify_one();
     return true;
   };
+  // Each thread reads the formats of its reports into a table of its own.
   auto work = [&]() {
+    FormatTable formats = NewFormatTable();
     while (!stop.load(std::memory_order_acquire)) {
       size_t k = next_batch.fetch_add(1, std::memory_order_relaxed);
-      if (k >= batches || !analyse_batch(k, true)) {
+      if (k >= batches || !analyse_batch(k, true, formats.get())) {
         return;
       }
     }
@@ -328,7 +334,7 @@ void ParallelFileLoop(const std::vector<FileTask>& tasks, int workers,
           held.load(std::memory_order_acquire) < held_limit) {
         size_t taken = next_batch.fetch_add(1, std::memory_order_relaxed);
         if (taken < batches) {
-          analyse_batch(taken, false);
+          analyse_batch(taken, false, &ctx->Out.Formats());
           continue;
         }
       }

@@ -141,6 +141,8 @@ FileResult AnalyseApart(const FileTask& task, const RunContext& settings,
     std::free(work_buffer);
   }
   result.out = part->Out.Take();
+  // Held until its turn comes: no more than it needs.
+  result.out.shrink_to_fit();
   result.part = std::move(part);
   result.kind = FileResult::kDone;
   return result;

@@ -134,9 +134,13 @@ bool LineReader::Next(std::string_view* piece) {
     size_t avail = ready_end_ - begin_;
     size_t window = avail < kPieceSize ? avail : kPieceSize;
     char* start = base + begin_;
-    // The block leaves room for reading past the window.
-    long at =
-        FindFirstOf(start, 0, static_cast<long>(window), '\n', '\n', '\n');
+    // The block leaves room for reading past the window. The first byte,
+    // just put back, is tested alone: a wide read over a byte just written
+    // waits for the write to land.
+    long at = window > 0 && start[0] == '\n'
+                  ? 0
+                  : FindFirstOf(start, 1, static_cast<long>(window), '\n', '\n',
+                                '\n');
     char* lf = at < static_cast<long>(window) ? start + at : nullptr;
     size_t length;
     if (lf != nullptr) {

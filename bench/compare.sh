@@ -99,6 +99,9 @@ run_one() {
     mkdir "$work/slocdata"
   fi
   local TIMEFORMAT='%3R %3U %3S'
+  # The last round's output is removed untimed: truncating a large file is
+  # not the work of the tool that writes the next one.
+  rm -f "$work/$name.out"
   # No exec in the subshell: bash's time would then report nothing.
   timing=$( { time (cd "$tree" && taskset -c 0 /usr/bin/time -f %M \
       -o "$work/$name.rss" ${command[$name]} <"${input[$name]:-/dev/null}" \

@@ -163,6 +163,9 @@ fi
 run_one() {
   local name=$1 status=0 timing diff
   local TIMEFORMAT='%3R %3U %3S'
+  # The last round's output is removed untimed: truncating a large file is
+  # not the work of the run that writes the next one.
+  rm -f "$work/$name.out"
   # No exec in the subshell: bash's time would then report nothing.
   timing=$( { time (cd "$tree" && ${command[$name]} \
       >"$work/$name.out" 2>"$work/$name.err") ; } 2>&1) || status=$?

@@ -263,7 +263,8 @@ static_assert(kNibbles.Exact());
 }
 
 bool HasSsse3() {
-  __builtin_cpu_init();  // this runs before the constructors that would
+  // This may run before the constructor that reads the processor's features.
+  __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3");
 }
 

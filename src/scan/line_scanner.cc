@@ -77,37 +77,6 @@ void LineLengthNotice(const LineRecord& rec, RunContext* ctx) {
 // NUL after the scanned range count as mattering, so that a run stops there.
 enum CodeClass : unsigned char { kInert, kStarter, kMatters };
 
-struct CodeClassTable {
-  CodeClass code[256];
-  constexpr CodeClassTable(bool notices, bool condition) : code() {
-    for (int c = 0; c < 256; ++c) {
-      code[c] = kInert;
-    }
-    for (const char* p = "()[];?|&{}#\"'/\n"; *p; ++p) {
-      code[static_cast<unsigned char>(*p)] = kMatters;
-    }
-    code[0] = kMatters;
-    for (const char* p = notices ? "+-." : ""; *p; ++p) {
-      code[static_cast<unsigned char>(*p)] = kMatters;
-    }
-    code[static_cast<unsigned char>(' ')] = kStarter;
-    code[static_cast<unsigned char>('\t')] = kStarter;
-    for (const char* p = "=<>"; *p; ++p) {
-      code[static_cast<unsigned char>(*p)] = condition ? kMatters : kInert;
-    }
-    if (!condition) {
-      code[static_cast<unsigned char>('=')] = kStarter;
-    }
-  }
-};
-
-// Characters that matter only next to a certain other one, and that change
-// nothing alone: '+', '-', '|' and '&' act only behind the same character
-// (the second of "++", "--", "||" and "&&"), '.' only before a '.', and '/'
-// only before a '*' or a '/'. A run through code passes over them when they
-// stand alone, as it does over inert characters.
-enum Company : unsigned char { kAlways, kAfterSame, kBeforeDot, kBeforeSlash };
-
 // A value for each byte value, set by the characters of texts.
 template <typename T>
 struct ByteTable {
@@ -125,13 +94,32 @@ struct ByteTable {
   }
 };
 
+constexpr ByteTable<CodeClass> CodeClasses(bool notices, bool condition) {
+  ByteTable<CodeClass> table(kInert);
+  table.Set("()[];?|&{}#\"'/\n", kMatters)
+      .Set(notices ? "+-." : "", kMatters)
+      .Set(" \t", kStarter)
+      .Set("=<>", condition ? kMatters : kInert)
+      .Set(condition ? "" : "=", kStarter);
+  table.of[0] = kMatters;
+  return table;
+}
+
+// Characters that matter only next to a certain other one, and that change
+// nothing alone: '+', '-', '|' and '&' act only behind the same character
+// (the second of "++", "--", "||" and "&&"), '.' only before a '.', and '/'
+// only before a '*' or a '/'. A run through code passes over them when they
+// stand alone, as it does over inert characters.
+enum Company : unsigned char { kAlways, kAfterSame, kBeforeDot, kBeforeSlash };
+
 constexpr ByteTable<Company> kCompany = ByteTable<Company>(kAlways)
                                             .Set("+-|&", kAfterSame)
                                             .Set(".", kBeforeDot)
                                             .Set("/", kBeforeSlash);
 
 // True when the character at k, which matters, acts where it stands; k is
-// past the start of the line, and the two bytes after it can be read.
+// past the start of the line, and the two bytes after it can be read. The
+// line end and the NUL after the piece always act.
 inline bool Acts(const unsigned char* bytes, long k) {
   switch (kCompany.of[bytes[k]]) {
     case kAlways:
@@ -146,9 +134,9 @@ inline bool Acts(const unsigned char* bytes, long k) {
   return true;
 }
 
-constexpr CodeClassTable kCodeClass[2][2] = {
-    {CodeClassTable(false, false), CodeClassTable(false, true)},
-    {CodeClassTable(true, false), CodeClassTable(true, true)}};
+constexpr ByteTable<CodeClass> kCodeClass[2][2] = {
+    {CodeClasses(false, false), CodeClasses(false, true)},
+    {CodeClasses(true, false), CodeClasses(true, true)}};
 
 // What may stand before a keyword's first letter, and the pairs of letters
 // that begin a keyword: a word that begins otherwise is no keyword.
@@ -199,7 +187,7 @@ struct NibbleTables {
       high[h] = h < 8 ? static_cast<unsigned char>(1u << h) : 0;
     }
     for (int mode = 0; mode < 4; ++mode) {
-      const CodeClass* code = kCodeClass[mode / 2][mode % 2].code;
+      const CodeClass* code = kCodeClass[mode / 2][mode % 2].of;
       for (int c = 0; c < 128; ++c) {
         if (code[c] != kInert) {
           low[mode][c & 15] =
@@ -211,7 +199,7 @@ struct NibbleTables {
   // True when the halves find every byte that is not inert and no other.
   constexpr bool Exact() const {
     for (int mode = 0; mode < 4; ++mode) {
-      const CodeClass* code = kCodeClass[mode / 2][mode % 2].code;
+      const CodeClass* code = kCodeClass[mode / 2][mode % 2].of;
       for (int c = 0; c < 256; ++c) {
         bool found = (low[mode][c & 15] & high[c >> 4]) != 0;
         if (found != (code[c] != kInert)) {
@@ -232,7 +220,7 @@ static_assert(kNibbles.Exact());
 // leaves room.
 [[gnu::target("ssse3")]] long SkipCodeRun(const unsigned char* bytes, long j,
                                           long n, int mode) {
-  const CodeClass* code = kCodeClass[mode / 2][mode % 2].code;
+  const CodeClass* code = kCodeClass[mode / 2][mode % 2].of;
   const __m128i low_table =
       _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbles.low[mode]));
   const __m128i high_table =
@@ -250,7 +238,7 @@ static_assert(kNibbles.Exact());
     for (unsigned hits = ~inert & 0xffffu; hits != 0; hits &= hits - 1) {
       long k = base + __builtin_ctz(hits);
       if (code[bytes[k]] == kMatters) {
-        if (k >= n || Acts(bytes, k)) {
+        if (Acts(bytes, k)) {
           return (k < n ? k : n) - 1;
         }
         continue;
@@ -270,33 +258,6 @@ bool HasSsse3() {
 
 const bool kHasSsse3 = HasSsse3();
 #endif
-
-// The blanks (0x20) of text[0, n), sixteen bytes at a time; the bytes of
-// the last sixteen that lie past n are masked off. Reads up to 15 bytes past
-// n, where the line reader leaves room.
-inline long LineSpaces(const char* text, long n) {
-#if defined(__SSE2__)
-  // Sixteen 0xff then sixteen 0: loaded from 16 - r, the first r lanes pass.
-  alignas(16) static constexpr unsigned char kKeep[32] = {
-      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
-  const __m128i blank = _mm_set1_epi8(' ');
-  const __m128i one = _mm_set1_epi8(1);
-  __m128i sums = _mm_setzero_si128();
-  for (long i = 0; i < n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const long left = n - i < 16 ? n - i : 16;
-    __m128i hit = _mm_and_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(v, blank), one),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - left)));
-    sums = _mm_add_epi64(sums, _mm_sad_epu8(hit, _mm_setzero_si128()));
-  }
-  return _mm_cvtsi128_si64(sums) +
-         _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
-#else
-  return CountSpaces(text, n);
-#endif
-}
 
 // How many blanks and tabs begin the text: characters that change nothing
 // before the first other one, and are passed over. The line end or the NUL
@@ -373,13 +334,13 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
     return SkipCodeRun(bytes, j, n, mode);
   }
 #endif
-  const CodeClass* code = kCodeClass[mode / 2][mode % 2].code;
+  const CodeClass* code = kCodeClass[mode / 2][mode % 2].of;
   for (;;) {
     while (code[bytes[j]] == kInert) {
       ++j;
     }
     if (code[bytes[j]] == kMatters) {
-      if (j >= n || Acts(bytes, j)) {
+      if (Acts(bytes, j)) {
         return (j < n ? j : n) - 1;
       }
       ++j;
@@ -448,7 +409,7 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
   }
 
   const long n = rec.scan_length;
-  ctx->SpaceCount += LineSpaces(text, n);
+  ctx->SpaceCount += CountSpaces(text, n);
   for (long i = LeadingBlanks(text); i < n; ++i) {
     char c = text[i];
     if (rec.blank && IsVisible(c)) {

@@ -11,41 +11,6 @@
 
 namespace qvx {
 
-long CountSpaces(const char* text, long n) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  long spaces = 0;
-  long i = 0;
-#if defined(__SSE2__)
-  // A blank becomes 1, anything else 0, and the sums of absolute
-  // differences against zero add the bytes of each half.
-  const __m128i blank = _mm_set1_epi8(' ');
-  const __m128i one = _mm_set1_epi8(1);
-  __m128i sums = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    sums = _mm_add_epi64(
-        sums, _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(v, blank), one),
-                           _mm_setzero_si128()));
-  }
-  spaces += _mm_cvtsi128_si64(sums) +
-            _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
-#endif
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text + i, 8);
-    // A byte of x is zero exactly where the text holds a blank; the top
-    // bit of each byte of `zero` is set exactly there.
-    uint64_t x = word ^ (0x20 * kOnes);
-    uint64_t zero = ~(((x & ~kHigh) + ~kHigh) | x | ~kHigh);
-    spaces += static_cast<long>(((zero >> 7) * kOnes) >> 56);
-  }
-  for (; i < n; ++i) {
-    spaces += text[i] == ' ';
-  }
-  return spaces;
-}
-
 long SkipComment(const char* text, long from) {
   for (long q = from;; ++q) {
     char c = text[q];

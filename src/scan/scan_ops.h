@@ -78,8 +78,37 @@ inline long FindFirstOf(const char* text, long from, long n, char a, char b,
 /// its line end: how the template and class lines of -t show a line.
 std::string TemplateLineText(const char* text);
 
-/// The blanks (0x20) of text[0, n), counted eight bytes at a time.
-long CountSpaces(const char* text, long n);
+/// The blanks (0x20) of text[0, n), sixteen bytes at a time; the bytes of
+/// the last sixteen that lie past n are masked off. Reads up to 15 bytes
+/// past n, which must be readable, as they are behind a piece of the line
+/// reader.
+inline long CountSpaces(const char* text, long n) {
+#if defined(__SSE2__)
+  // Sixteen 0xff then sixteen 0: loaded from 16 - r, the first r lanes pass.
+  alignas(16) static constexpr unsigned char kKeep[32] = {
+      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i one = _mm_set1_epi8(1);
+  __m128i sums = _mm_setzero_si128();
+  for (long i = 0; i < n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const long left = n - i < 16 ? n - i : 16;
+    __m128i hit = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(v, blank), one),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - left)));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(hit, _mm_setzero_si128()));
+  }
+  return _mm_cvtsi128_si64(sums) +
+         _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+#else
+  long spaces = 0;
+  for (long i = 0; i < n; ++i) {
+    spaces += text[i] == ' ';
+  }
+  return spaces;
+#endif
+}
 
 /// The first character after index p of `text` that is neither a blank nor
 /// in a comment; '\n' when the line or the text ends first. p may be -1.

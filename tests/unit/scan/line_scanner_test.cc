@@ -110,16 +110,18 @@ TEST(ScanOpsTest, SingleCharNextCharFindCodeChar) {
 namespace qvx {
 namespace {
 
-// The blanks are counted in blocks of 16 and 8 and one by one; every
-// length up to a few blocks, with blanks at both ends of each block.
+// The blanks are counted in blocks of 16, the bytes of the last block past
+// the end masked off; every length up to a few blocks, with blanks at both
+// ends of each block and behind the end (the room a piece has behind it).
 TEST(CountSpacesTest, CountsEveryBlankWhateverTheLength) {
   std::string text;
   for (int k = 0; k < 70; ++k) {
     text += k % 3 == 0 || k % 8 == 7 || k % 16 == 0 ? ' ' : 'x';
   }
+  const std::string room = text + std::string(16, ' ');
   for (size_t n = 0; n <= text.size(); ++n) {
     long expected = std::count(text.begin(), text.begin() + n, ' ');
-    EXPECT_EQ(CountSpaces(text.data(), static_cast<long>(n)), expected) << n;
+    EXPECT_EQ(CountSpaces(room.data(), static_cast<long>(n)), expected) << n;
   }
 }
 

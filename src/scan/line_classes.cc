@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -391,39 +392,36 @@ namespace {
 
 // What the counter moves of the context, as a file begins: given back when
 // it gives up on the file.
-struct CountedFields {
-  long physical, code, comments, blanks, chars, braces, parens, block_start;
-  int block, line_comment, str, chr, carried_linkage;
+constexpr long RunContext::*kCountedLongs[] = {
+    &RunContext::PhysicalLines,  &RunContext::CodeLines,
+    &RunContext::CommentLines,   &RunContext::BlankLines,
+    &RunContext::CharCount,      &RunContext::BraceOnlyLines,
+    &RunContext::ParenOnlyLines, &RunContext::BlockCommentStartLine};
+constexpr int RunContext::*kCountedInts[] = {
+    &RunContext::InBlockComment, &RunContext::InLineComment,
+    &RunContext::InString, &RunContext::InCharLiteral,
+    &RunContext::CarriedLinkageRead};
 
-  explicit CountedFields(const RunContext& c)
-      : physical(c.PhysicalLines),
-        code(c.CodeLines),
-        comments(c.CommentLines),
-        blanks(c.BlankLines),
-        chars(c.CharCount),
-        braces(c.BraceOnlyLines),
-        parens(c.ParenOnlyLines),
-        block_start(c.BlockCommentStartLine),
-        block(c.InBlockComment),
-        line_comment(c.InLineComment),
-        str(c.InString),
-        chr(c.InCharLiteral),
-        carried_linkage(c.CarriedLinkageRead) {}
+struct CountedFields {
+  long longs[std::size(kCountedLongs)];
+  int ints[std::size(kCountedInts)];
+
+  explicit CountedFields(const RunContext& c) {
+    for (size_t k = 0; k < std::size(kCountedLongs); ++k) {
+      longs[k] = c.*kCountedLongs[k];
+    }
+    for (size_t k = 0; k < std::size(kCountedInts); ++k) {
+      ints[k] = c.*kCountedInts[k];
+    }
+  }
 
   void Restore(RunContext* c) const {
-    c->PhysicalLines = physical;
-    c->CodeLines = code;
-    c->CommentLines = comments;
-    c->BlankLines = blanks;
-    c->CharCount = chars;
-    c->BraceOnlyLines = braces;
-    c->ParenOnlyLines = parens;
-    c->BlockCommentStartLine = block_start;
-    c->InBlockComment = block;
-    c->InLineComment = line_comment;
-    c->InString = str;
-    c->InCharLiteral = chr;
-    c->CarriedLinkageRead = carried_linkage;
+    for (size_t k = 0; k < std::size(kCountedLongs); ++k) {
+      c->*kCountedLongs[k] = longs[k];
+    }
+    for (size_t k = 0; k < std::size(kCountedInts); ++k) {
+      c->*kCountedInts[k] = ints[k];
+    }
   }
 };
 

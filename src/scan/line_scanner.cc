@@ -288,32 +288,9 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
          (ctx->PhysicalLines > ctx->ScopeCheckLine);
 }
 
-// Returns the last position, from i on, of a run of characters that cannot
-// change anything once the line's leading part is settled (it holds code,
-// or a comment has begun): the rest of a line comment, the inside of a
-// block comment up to its next '*', of a literal up to its next quote, and
-// in code every inert character and the letters inside words. Spaces are
-// counted per line and the last visible character is found at the end, so
-// nothing is lost. While a scope check is armed every code character is
-// visited, as the check is made at each.
-[[gnu::always_inline]] inline long SkipInert(const char* text, long i, long n,
-                                             RunContext* ctx) {
-  if (ctx->InLineComment) {
-    return n - 1;
-  }
-  char quote = 0;
-  if (ctx->InBlockComment) {
-    quote = '*';
-  } else if (ctx->InString) {
-    quote = '"';
-  } else if (ctx->InCharLiteral) {
-    quote = '\'';
-  }
-  if (quote != 0) {
-    const void* next =
-        std::memchr(text + i + 1, quote, static_cast<size_t>(n - i - 1));
-    return next ? static_cast<const char*>(next) - text - 1 : n - 1;
-  }
+// SkipInert in code: the rest of its run from i on.
+[[gnu::always_inline]] inline long SkipCode(const char* text, long i, long n,
+                                            RunContext* ctx) {
   if (ScopeTestArmed(ctx)) {
     while (i + 1 < n && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
       ++i;
@@ -355,6 +332,35 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
   }
 }
 
+// Returns the last position, from i on, of a run of characters that cannot
+// change anything once the line's leading part is settled (it holds code,
+// or a comment has begun): the rest of a line comment, the inside of a
+// block comment up to its next '*', of a literal up to its next quote, and
+// in code every inert character and the letters inside words. Spaces are
+// counted per line and the last visible character is found at the end, so
+// nothing is lost. While a scope check is armed every code character is
+// visited, as the check is made at each.
+[[gnu::always_inline]] inline long SkipInert(const char* text, long i, long n,
+                                             RunContext* ctx) {
+  if (ctx->InLineComment) {
+    return n - 1;
+  }
+  char quote = 0;
+  if (ctx->InBlockComment) {
+    quote = '*';
+  } else if (ctx->InString) {
+    quote = '"';
+  } else if (ctx->InCharLiteral) {
+    quote = '\'';
+  }
+  if (quote != 0) {
+    const void* next =
+        std::memchr(text + i + 1, quote, static_cast<size_t>(n - i - 1));
+    return next ? static_cast<const char*>(next) - text - 1 : n - 1;
+  }
+  return SkipCode(text, i, n, ctx);
+}
+
 // The characters that the scan hands to the keyword step when it is in
 // code: all but blanks, quotes, '/' and '*'.
 constexpr ByteTable<bool> kSteps = ByteTable<bool>(true).Set(" \t\"'/*", false);
@@ -371,7 +377,7 @@ long CodeRun(LineRecord* rec, long i, long n, RunContext* ctx) {
       ScopeTest(*rec, i, ctx);
     }
     KeywordStep(rec, &i, ctx);
-    long last = SkipInert(text, i, n, ctx);
+    long last = SkipCode(text, i, n, ctx);
     if (last + 1 >= n ||
         !kSteps.of[static_cast<unsigned char>(text[last + 1])]) {
       return last;

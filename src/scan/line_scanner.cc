@@ -218,8 +218,8 @@ static_assert(kNibbles.Exact());
 // at the first character that matters, or before a keyword that follows a
 // starter. Reads up to 15 bytes past the line end, where the line reader
 // leaves room.
-[[gnu::target("ssse3")]] long SkipCodeRun(const unsigned char* bytes, long j,
-                                          long n, int mode) {
+[[gnu::target("ssse3")]] inline long SkipCodeRun(const unsigned char* bytes,
+                                                 long j, long n, int mode) {
   const CodeClass* code = kCodeClass[mode / 2][mode % 2].of;
   const __m128i low_table =
       _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbles.low[mode]));
@@ -288,7 +288,10 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
          (ctx->PhysicalLines > ctx->ScopeCheckLine);
 }
 
-// SkipInert in code: the rest of its run from i on.
+// SkipInert in code: the rest of its run from i on. kWide where the caller
+// is compiled for SSSE3, and the run sixteen bytes at a time is made in
+// place; elsewhere it is a call, when the processor has SSSE3.
+template <bool kWide>
 [[gnu::always_inline]] inline long SkipCode(const char* text, long i, long n,
                                             RunContext* ctx) {
   if (ScopeTestArmed(ctx)) {
@@ -307,7 +310,7 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
     return i;
   }
 #if defined(QVX_NIBBLE_SCAN)
-  if (kHasSsse3) {
+  if (kWide || kHasSsse3) {
     return SkipCodeRun(bytes, j, n, mode);
   }
 #endif
@@ -358,7 +361,7 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
         std::memchr(text + i + 1, quote, static_cast<size_t>(n - i - 1));
     return next ? static_cast<const char*>(next) - text - 1 : n - 1;
   }
-  return SkipCode(text, i, n, ctx);
+  return SkipCode<false>(text, i, n, ctx);
 }
 
 // The characters that the scan hands to the keyword step when it is in
@@ -370,20 +373,40 @@ constexpr ByteTable<bool> kSteps = ByteTable<bool>(true).Set(" \t\"'/*", false);
 // one the step takes: the step never leaves code, so nothing else is to be
 // tested on the way. Returns the last position passed; a quote, a '/' or
 // the line end follows it.
-long CodeRun(LineRecord* rec, long i, long n, RunContext* ctx) {
+template <bool kWide>
+[[gnu::always_inline]] inline long CodeRunWith(LineRecord* rec, long i, long n,
+                                               RunContext* ctx) {
   const char* text = rec->text;
   for (;;) {
     if (ctx->ScopeKeyword > 0) {
       ScopeTest(*rec, i, ctx);
     }
     KeywordStep(rec, &i, ctx);
-    long last = SkipCode(text, i, n, ctx);
+    long last = SkipCode<kWide>(text, i, n, ctx);
     if (last + 1 >= n ||
         !kSteps.of[static_cast<unsigned char>(text[last + 1])]) {
       return last;
     }
     i = last + 1;
   }
+}
+
+#if defined(QVX_NIBBLE_SCAN)
+// CodeRun compiled for SSSE3: its runs through code, the most frequent of
+// the scanner's, are made without a call.
+[[gnu::target("ssse3")]] long CodeRunSsse3(LineRecord* rec, long i, long n,
+                                           RunContext* ctx) {
+  return CodeRunWith<true>(rec, i, n, ctx);
+}
+#endif
+
+inline long CodeRun(LineRecord* rec, long i, long n, RunContext* ctx) {
+#if defined(QVX_NIBBLE_SCAN)
+  if (kHasSsse3) {
+    return CodeRunSsse3(rec, i, n, ctx);
+  }
+#endif
+  return CodeRunWith<false>(rec, i, n, ctx);
 }
 
 }  // namespace

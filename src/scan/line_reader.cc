@@ -6,20 +6,46 @@
 #include <cerrno>
 #include <cstring>
 
-#include "scan/scan_ops.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qvx {
 
 namespace {
 // Room after the data for an appended LF and a NUL.
 constexpr size_t kSlack = 2;
+
+// A bit for each LF of the 64 bytes at `p`, which is aligned to 64.
+uint64_t LineEnds(const char* p) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  auto bits = [&](int k) {
+    __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(p) + k);
+    return static_cast<uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
+  };
+  return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+#else
+  uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i) {
+    bits |= static_cast<uint64_t>(p[i] == '\n') << i;
+  }
+  return bits;
+#endif
+}
 }  // namespace
 
 LineReader::LineReader(int fd, size_t block_size)
     : fd_(fd),
-      buffer_(
-          new char[block_size + 2 * kPieceSize + 2 * kSlack + 2 + kOverRead]),
-      capacity_(block_size + 2 * kPieceSize + 2 * kSlack + 2) {
+      // Room to align the data, the data, the room behind it, and one
+      // spare byte.
+      buffer_(new char[kChunk - 1 + block_size + 2 * kPieceSize + 2 * kSlack +
+                       2 + kOverRead + 1]),
+      base_(buffer_.get() +
+            (-reinterpret_cast<uintptr_t>(buffer_.get()) & (kChunk - 1))),
+      capacity_(block_size + 2 * kPieceSize + 2 * kSlack + 2),
+      saved_at_(capacity_ + kOverRead) {
 }
 
 size_t LineReader::BlockSizeForFile(int fd) {
@@ -37,13 +63,15 @@ size_t LineReader::BlockSizeFor(long file_size) {
 }
 
 void LineReader::Fill() {
-  char* base = buffer_.get();
+  char* base = base_;
   if (begin_ > 0) {
     std::memmove(base, base + begin_, raw_end_ - begin_);
     ready_end_ -= begin_;
     raw_end_ -= begin_;
     begin_ = 0;
   }
+  chunk_ = kNoChunk;
+  saved_at_ = capacity_ + kOverRead;
   size_t room = capacity_ - raw_end_ - kSlack;
   ssize_t n;
   do {
@@ -65,7 +93,7 @@ void LineReader::Fill() {
 }
 
 void LineReader::FindNul() {
-  char* base = buffer_.get();
+  char* base = base_;
   const void* nul = std::memchr(base + begin_, '\0', ready_end_ - begin_);
   next_nul_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - base)
                   : ready_end_;
@@ -74,7 +102,7 @@ void LineReader::FindNul() {
 // Folds CR LF pairs in [ready_end_, raw_end_). A CR that is the last byte
 // read is held back until the next block shows what follows it.
 void LineReader::Convert() {
-  char* base = buffer_.get();
+  char* base = base_;
   char* r = base + ready_end_;
   char* end = base + raw_end_;
   char* w = r;
@@ -113,69 +141,95 @@ void LineReader::Convert() {
   raw_end_ = ready_end_ + held;
 }
 
-void LineReader::RestoreSaved() {
-  if (saved_) {
-    buffer_[saved_at_] = saved_byte_;
-    saved_ = false;
-  }
-}
-
 std::string_view LineReader::Ready() {
   RestoreSaved();
-  char* base = buffer_.get();
+  char* base = base_;
   size_t end = next_nul_ > begin_ ? next_nul_ : begin_;
   return std::string_view(base + begin_, end - begin_);
 }
 
+// Inline in Next, which then calls nothing for most pieces.
+[[gnu::always_inline]] inline size_t LineReader::FindLineEnd(const char* base,
+                                                             size_t limit) {
+  const size_t offset = begin_ - chunk_;
+  uint64_t later;
+  if (offset < kChunk) {
+    later = line_ends_ & (~uint64_t{0} << offset);
+  } else {
+    chunk_ = begin_ & ~(kChunk - 1);
+    line_ends_ = LineEnds(base + chunk_);
+    later = line_ends_ & (~uint64_t{0} << (begin_ - chunk_));
+  }
+  while (later == 0) {
+    if (chunk_ + kChunk >= limit) {
+      return limit;
+    }
+    chunk_ += kChunk;
+    line_ends_ = LineEnds(base + chunk_);
+    later = line_ends_;
+  }
+  return chunk_ + static_cast<unsigned>(__builtin_ctzll(later));
+}
+
 bool LineReader::Next(std::string_view* piece) {
-  RestoreSaved();
-  char* base = buffer_.get();
+  char* base = base_;
+  base[saved_at_] = saved_byte_;
+  // The usual piece: a line without NUL, shorter than a piece.
+  const size_t stop =
+      next_nul_ < begin_ + kPieceSize ? next_nul_ : begin_ + kPieceSize;
+  const size_t lf = FindLineEnd(base, stop);
+  if (lf < stop) {
+    *piece = std::string_view(base + begin_, lf + 1 - begin_);
+    HandOut(base, lf + 1);
+    return true;
+  }
+  return NextPiece(piece);
+}
+
+// Out of line, so that Next saves no registers for most pieces.
+[[gnu::noinline]] bool LineReader::NextPiece(std::string_view* piece) {
+  char* base = base_;
   for (;;) {
-    size_t avail = ready_end_ - begin_;
-    size_t window = avail < kPieceSize ? avail : kPieceSize;
-    char* start = base + begin_;
-    // The block leaves room for reading past the window. The first byte,
-    // just put back, is tested alone: a wide read over a byte just written
-    // waits for the write to land.
-    long at = window > 0 && start[0] == '\n'
-                  ? 0
-                  : FindFirstOf(start, 1, static_cast<long>(window), '\n', '\n',
-                                '\n');
-    char* lf = at < static_cast<long>(window) ? start + at : nullptr;
-    size_t length;
-    if (lf != nullptr) {
-      length = static_cast<size_t>(lf - start) + 1;
-    } else if (avail > kPieceSize) {
-      length = kPieceSize;
-    } else if (!eof_) {
-      Fill();
-      base = buffer_.get();
-      continue;
-    } else {
-      if (avail == 0) {
+    const size_t avail = ready_end_ - begin_;
+    if (avail == 0) {
+      if (eof_) {
         return false;
       }
+      Fill();
+      base = base_;
+      continue;
+    }
+    const size_t limit = begin_ + (avail < kPieceSize ? avail : kPieceSize);
+    const size_t lf = FindLineEnd(base, limit);
+    size_t end;
+    if (lf < limit) {
+      end = lf + 1;
+    } else if (avail > kPieceSize) {
+      end = begin_ + kPieceSize;
+    } else if (!eof_) {
+      Fill();
+      base = base_;
+      continue;
+    } else {
       // The last line has no line end: it is read as if it had one.
+      char* start = base + begin_;
       start[avail] = '\n';
       start[avail + 1] = '\0';
       begin_ = ready_end_;
+      chunk_ = kNoChunk;  // the LF just written is not known
       const void* nul = std::memchr(start, '\0', avail + 2);
       *piece = std::string_view(
           start, static_cast<size_t>(static_cast<const char*>(nul) - start));
       return true;
     }
-    size_t piece_begin = begin_;
-    begin_ += length;
-    if (next_nul_ >= begin_) {
-      *piece = std::string_view(start, length);
+    if (next_nul_ >= end) {
+      *piece = std::string_view(base + begin_, end - begin_);
     } else {
-      *piece = std::string_view(start, next_nul_ - piece_begin);
+      *piece = std::string_view(base + begin_, next_nul_ - begin_);
+      begin_ = end;
       FindNul();
     }
-    saved_at_ = begin_;
-    saved_byte_ = base[begin_];
-    saved_ = true;
-    base[begin_] = '\0';
+    HandOut(base, end);
     return true;
   }
 }

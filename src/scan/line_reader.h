@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -43,17 +45,35 @@ class LineReader {
   int Error() const { return error_; }
 
  private:
+  // The line ends are known for 64 bytes at a time, on a cache line.
+  static constexpr size_t kChunk = 64;
+  // Bytes behind the data that a scanner may read (zeroed).
+  static constexpr size_t kOverRead = 64;
+  // chunk_ when no line ends are known: begin_ - chunk_ is never below 64.
+  static constexpr size_t kNoChunk = ~size_t{0} - (kChunk - 1);
+
+  // Next for a piece that is not a line without NUL shorter than a piece.
+  bool NextPiece(std::string_view* piece);
+  // The first LF in [begin_, limit), or a position at or past limit, from
+  // the line ends known or those of the next 64 bytes.
+  size_t FindLineEnd(const char* base, size_t limit);
+  // Moves begin_ to `end`, the byte after a piece handed out, and puts a NUL
+  // there until the next call.
+  void HandOut(char* base, size_t end) {
+    begin_ = end;
+    saved_at_ = end;
+    saved_byte_ = base[end];
+    base[end] = '\0';
+  }
   void Fill();
   void Convert();
   void FindNul();
   // Puts back the byte that the NUL after the last piece stands on.
-  void RestoreSaved();
-
-  // Bytes behind the data that a scanner may read (zeroed).
-  static constexpr size_t kOverRead = 64;
+  void RestoreSaved() { base_[saved_at_] = saved_byte_; }
 
   int fd_;
   std::unique_ptr<char[]> buffer_;  // not zero-filled: it is read into
+  char* base_;  // the first byte of buffer_ at a multiple of 64
   size_t capacity_;
   size_t begin_ = 0;      // first byte not yet handed out
   size_t ready_end_ = 0;  // end of the bytes whose CR LF pairs are folded
@@ -61,9 +81,14 @@ class LineReader {
   bool eof_ = false;
   int error_ = 0;
   size_t next_nul_ = 0;  // the first NUL at or after begin_, or ready_end_
-  size_t saved_at_ = 0;  // where the terminating NUL of the last piece went
+  // The NUL after the last piece stands at saved_at_ on saved_byte_; with
+  // no piece out, saved_at_ is a spare byte past the over-read room.
+  size_t saved_at_;
   char saved_byte_ = 0;
-  bool saved_ = false;
+  // A bit for each LF in the 64 bytes from chunk_, which is a multiple of
+  // 64 (or kNoChunk); bytes past ready_end_ are never LF.
+  size_t chunk_ = kNoChunk;
+  uint64_t line_ends_ = 0;
 };
 
 }  // namespace qvx

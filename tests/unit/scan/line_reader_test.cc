@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scratch.h"
@@ -12,17 +17,57 @@
 namespace qvx {
 namespace {
 
-// Cuts `bytes` with a reader of the given block size.
-std::vector<std::string> Pieces(const std::string& bytes, size_t block) {
+// Cuts `bytes` with a reader of the given block size. With `take_lines`,
+// every third step takes the first whole line of Ready() itself, as the
+// line-class counter does, and lists it as a piece.
+std::vector<std::string> Pieces(const std::string& bytes, size_t block,
+                                bool take_lines = false) {
   ScratchFile file(bytes);
   std::vector<std::string> out;
   LineReader reader(file.fd(), block);
   std::string_view piece;
-  while (reader.Next(&piece)) {
+  for (size_t step = 1;; ++step) {
+    if (take_lines && step % 3 == 0) {
+      std::string_view ready = reader.Ready();
+      size_t lf = ready.find('\n');
+      if (lf < LineReader::kPieceSize) {
+        out.emplace_back(ready.substr(0, lf + 1));
+        reader.Skip(lf + 1);
+        continue;
+      }
+    }
+    if (!reader.Next(&piece)) {
+      break;
+    }
     EXPECT_EQ(piece.data()[piece.size()], '\0');
     out.emplace_back(piece);
   }
   return out;
+}
+
+// The pieces of `bytes` by the reader's rules, cut the plain way.
+std::vector<std::string> ModelPieces(const std::string& bytes) {
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' || i + 1 == bytes.size() || bytes[i + 1] != '\n') {
+      text.push_back(bytes[i]);
+    }
+  }
+  std::vector<std::string> pieces;
+  for (size_t at = 0; at < text.size();) {
+    const size_t lf = text.find('\n', at);
+    std::string piece;
+    if (lf - at < LineReader::kPieceSize) {
+      piece = text.substr(at, lf + 1 - at);
+    } else if (text.size() - at > LineReader::kPieceSize) {
+      piece = text.substr(at, LineReader::kPieceSize);
+    } else {
+      piece = text.substr(at) + "\n";  // the last line, which has no LF
+    }
+    at += piece.size();
+    pieces.push_back(piece.substr(0, piece.find('\0')));
+  }
+  return pieces;
 }
 
 TEST(LineReaderTest, CutsPiecesAsTheScannerSeesThem) {
@@ -59,6 +104,66 @@ TEST(LineReaderTest, CutsPiecesAsTheScannerSeesThem) {
       EXPECT_EQ(Pieces(c.bytes, block), c.pieces);
     }
   }
+}
+
+TEST(LineReaderTest, LineEndsOnEveryPositionOfABlock) {
+  // Lines of all lengths up to twice 64 bytes and some near the piece size,
+  // with NULs and CRs here and there, so that line ends, NULs and CR LF
+  // pairs fall on every position of the 64-byte steps the reader searches
+  // in and on the edges of its blocks.
+  std::mt19937 random(11);
+  for (int round = 0; round < 12; ++round) {
+    std::string bytes;
+    while (bytes.size() < 4000) {
+      size_t length = random() % 8 == 0 ? 500 + random() % 30 : random() % 130;
+      std::string line(length, 'x');
+      if (length > 0 && random() % 6 == 0) {
+        line[random() % length] = '\0';
+      }
+      if (random() % 6 == 0) {
+        line += '\r';
+      }
+      bytes += line + '\n';
+    }
+    if (round % 2 == 1) {
+      bytes.pop_back();
+    }
+    if (round == 4) {
+      bytes += std::string(LineReader::kPieceSize, 'y');
+    }
+    const std::vector<std::string> expected = ModelPieces(bytes);
+    for (size_t block : {size_t{1}, size_t{63}, size_t{64}, size_t{65},
+                         size_t{700}, size_t{1} << 18}) {
+      SCOPED_TRACE("round " + std::to_string(round) + " block " +
+                   std::to_string(block));
+      EXPECT_EQ(Pieces(bytes, block), expected);
+      EXPECT_EQ(Pieces(bytes, block, true), expected);
+    }
+  }
+}
+
+TEST(LineReaderTest, ShortReadsFromAPipe) {
+  // A read from a pipe returns what has been written so far: the line ends
+  // searched for before a read must not hide those that it brings.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::thread writer([fd = fds[1]] {
+    for (const char* part : {"ab", "c\nd", "\r", "\ne\n"}) {
+      EXPECT_EQ(write(fd, part, strlen(part)),
+                static_cast<ssize_t>(strlen(part)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    close(fd);
+  });
+  LineReader reader(fds[0], 1 << 16);
+  std::vector<std::string> pieces;
+  std::string_view piece;
+  while (reader.Next(&piece)) {
+    pieces.emplace_back(piece);
+  }
+  writer.join();
+  close(fds[0]);
+  EXPECT_EQ(pieces, (std::vector<std::string>{"abc\n", "d\n", "e\n"}));
 }
 
 }  // namespace

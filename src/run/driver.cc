@@ -243,15 +243,15 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx,
   }
   WhichFile(name, ctx);
   const bool regular = S_ISREG(status->st_mode);
-  const size_t block = LineReader::BlockSizeFor(
-      regular ? static_cast<long>(status->st_size) : 0);
-  auto reader = std::make_unique<LineReader>(fd, block);
+  const long size = regular ? static_cast<long>(status->st_size) : -1;
+  const size_t block = LineReader::BlockSizeFor(size);
+  auto reader = std::make_unique<LineReader>(fd, block, size);
   bool counted = false;
   if (LineClassesSuffice(*ctx) && regular) {
     counted = CountLines(reader.get(), ctx);
     if (!counted && ::lseek(fd, 0, SEEK_SET) == 0) {
       // The file is scanned again, from its start, by the full scanner.
-      reader = std::make_unique<LineReader>(fd, block);
+      reader = std::make_unique<LineReader>(fd, block, size);
     }
   }
   std::string_view piece;

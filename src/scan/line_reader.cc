@@ -36,7 +36,7 @@ uint64_t LineEnds(const char* p) {
 }
 }  // namespace
 
-LineReader::LineReader(int fd, size_t block_size)
+LineReader::LineReader(int fd, size_t block_size, long file_size)
     : fd_(fd),
       // Room to align the data, the data, the room behind it, and one
       // spare byte.
@@ -45,6 +45,7 @@ LineReader::LineReader(int fd, size_t block_size)
       base_(buffer_.get() +
             (-reinterpret_cast<uintptr_t>(buffer_.get()) & (kChunk - 1))),
       capacity_(block_size + 2 * kPieceSize + 2 * kSlack + 2),
+      file_size_(file_size),
       saved_at_(capacity_ + kOverRead) {
 }
 
@@ -58,7 +59,7 @@ size_t LineReader::BlockSizeFor(long file_size) {
   if (file_size <= 0 || file_size >= static_cast<long>(kLargeBlock)) {
     return kLargeBlock;
   }
-  // One read takes the whole file and the next one sees its end.
+  // One read takes the whole file, and the size shows that it has ended.
   return static_cast<size_t>(file_size) + 1;
 }
 
@@ -84,6 +85,10 @@ void LineReader::Fill() {
     eof_ = true;
   } else {
     raw_end_ += static_cast<size_t>(n);
+    read_total_ += n;
+    if (read_total_ == file_size_ && static_cast<size_t>(n) < room) {
+      eof_ = true;
+    }
   }
   Convert();
   // What a scanner reads past a piece is defined, and no NUL is searched

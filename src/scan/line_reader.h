@@ -19,8 +19,14 @@ class LineReader {
   static constexpr size_t kPieceSize = 511;
 
   /// `block_size` is how much is read at a time; a small file is best read
-  /// with a block just larger than itself (see BlockSizeFor).
-  explicit LineReader(int fd, size_t block_size = kLargeBlock);
+  /// with a block just larger than itself (see BlockSizeFor). `file_size`
+  /// is the size of a regular file that fd reads from its start, as fstat
+  /// gave it, or -1: a read that comes short of its room and brings what
+  /// was read to that size ends the file, with no further read that would
+  /// find nothing. A file that has grown or shrunk since is read to its end
+  /// as any other.
+  explicit LineReader(int fd, size_t block_size = kLargeBlock,
+                      long file_size = -1);
 
   static constexpr size_t kLargeBlock = 1 << 18;
   /// A block size for a file of `file_size` bytes (0 when unknown).
@@ -79,6 +85,8 @@ class LineReader {
   size_t ready_end_ = 0;  // end of the bytes whose CR LF pairs are folded
   size_t raw_end_ = 0;    // end of the bytes read (a held-back CR at most)
   bool eof_ = false;
+  long file_size_;       // the expected size, or -1
+  long read_total_ = 0;  // the bytes read so far
   int error_ = 0;
   size_t next_nul_ = 0;  // the first NUL at or after begin_, or ready_end_
   // The NUL after the last piece stands at saved_at_ on saved_byte_; with

@@ -166,5 +166,36 @@ TEST(LineReaderTest, ShortReadsFromAPipe) {
   EXPECT_EQ(pieces, (std::vector<std::string>{"abc\n", "d\n", "e\n"}));
 }
 
+TEST(LineReaderTest, AFileIsReadWholeWhateverSizeItWasGiven) {
+  // The size taken when the file was opened ends the reading only when the
+  // bytes read come to it; a file that has since grown or shrunk is read
+  // to its end. The file is longer than one read, and its last CR is kept
+  // as its end shows it.
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int k = 0; k < 300; ++k) {
+    std::string line = "line " + std::to_string(k);
+    bytes += line + (k % 2 ? "\r\n" : "\n");
+    expected.push_back(line + "\n");
+  }
+  bytes += "last\r";
+  expected.push_back("last\r\n");
+  const long size = static_cast<long>(bytes.size());
+  for (long given : {size, 100L, size - 1, size + 9, 0L, -1L}) {
+    for (size_t block : {size_t{1}, static_cast<size_t>(size + 1)}) {
+      SCOPED_TRACE("given " + std::to_string(given) + ", block " +
+                   std::to_string(block));
+      ScratchFile file(bytes);
+      LineReader reader(file.fd(), block, given);
+      std::vector<std::string> pieces;
+      std::string_view piece;
+      while (reader.Next(&piece)) {
+        pieces.emplace_back(piece);
+      }
+      EXPECT_EQ(pieces, expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qvx

@@ -105,10 +105,8 @@ void Directive(LineRecord* rec, long* i, RunContext* ctx) {
       ++n;
     }
     long start = n;
-    while (text[n] != '\0' && !IsBlank(text[n]) && text[n] != '(' &&
-           text[n] != '\n' && text[n] != '\r') {
-      ++n;
-    }
+    // The name ends at a blank, a tab, '(', the line end or the text's end.
+    n += static_cast<long>(std::strcspn(text + n, " \t(\n\r"));
     long length = n - start < 79 ? n - start : 79;
     ctx->MacroName.assign(text + start, static_cast<size_t>(length));
     if (text[n] == '(') {

@@ -214,6 +214,22 @@ struct NibbleTables {
 constexpr NibbleTables kNibbles;
 static_assert(kNibbles.Exact());
 
+// The position of the last of the blanks and tabs from p on; bytes[p] is
+// one. Reads up to 15 bytes past the first other character.
+[[gnu::target("ssse3"), gnu::noinline]] long LastBlank(
+    const unsigned char* bytes, long p) {
+  for (;; p += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
+    unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
+    unsigned others = ~blanks;  // bits from 16 on are set
+    if ((others & 0xffffu) != 0) {
+      return p + __builtin_ctz(others) - 1;
+    }
+  }
+}
+
 // SkipInert's run through code, from j on, sixteen bytes at a time: stops
 // at the first character that matters, or before a keyword that follows a
 // starter. Reads up to 15 bytes past the line end, where the line reader
@@ -245,6 +261,12 @@ static_assert(kNibbles.Exact());
       }
       if (kWordStart.BeginsKeyword(bytes[k + 1], bytes[k + 2])) {
         return k;
+      }
+      // A blank or tab before another begins no keyword: in a run of them
+      // (the padding of aligned columns) the scan goes on at the last.
+      if (IsBlank(static_cast<char>(bytes[k + 1]))) [[unlikely]] {
+        base = LastBlank(bytes, k + 1) - 16;
+        break;
       }
     }
   }

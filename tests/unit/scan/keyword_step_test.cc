@@ -116,6 +116,20 @@ TEST(KeywordStepTest, KeywordsAreWholeRuns) {
        V{{"NoticeCount", 1}}, true},
       {"at the line end and far from it", "if (a) { b = c; } else\n",
        V{{"IfCount", 1}, {"ElseCount", 1}}},
+      // Blanks and tabs that pad columns, across sixteen-byte blocks.
+      {"after a long run of blanks",
+       "int a;" + std::string(37, ' ') + "return b;\n", V{{"ReturnCount", 1}}},
+      {"after a run of tabs and blanks",
+       "x;\t\t \t\t  \t\t\t\t  \t\t\t  \t\t\t\t\t\t\treturn;\n",
+       V{{"ReturnCount", 1}}},
+      {"a run of blanks up to the line end",
+       "int a;" + std::string(40, ' ') + "\n",
+       V{{"ReturnCount", 0}, {"SemicolonCount", 1}}},
+      {"a padded object-like macro",
+       "#define A_LONG_REGISTER_NAME__SHIFT" + std::string(30, ' ') + "0x11\n",
+       V{{"DefineCount", 1}, {"MacroCount", 0}}},
+      {"a macro name up to '('", "#define F_OF_A_LONG_NAME(x)\t(x)\n",
+       V{{"DefineCount", 1}, {"MacroCount", 1}}},
   };
   for (const ScanCase& c : cases) {
     CheckScanCase(c);

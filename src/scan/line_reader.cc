@@ -178,7 +178,7 @@ std::string_view LineReader::Ready() {
 
 bool LineReader::Next(std::string_view* piece) {
   char* base = base_;
-  base[saved_at_] = saved_byte_;
+  RestoreSaved();
   // The usual piece: a line without NUL, shorter than a piece.
   const size_t stop =
       next_nul_ < begin_ + kPieceSize ? next_nul_ : begin_ + kPieceSize;

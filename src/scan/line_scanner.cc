@@ -172,6 +172,30 @@ struct WordStartTable {
 
 constexpr WordStartTable kWordStart;
 
+// How many blanks and tabs begin the text: characters that change nothing
+// before the first other one, and are passed over. The line end or the NUL
+// that follows the scanned range stops the count. Reads up to 15 bytes past
+// the first other character, which the line reader leaves room for.
+inline long LeadingBlanks(const char* text) {
+#if defined(__SSE2__)
+  for (long at = 0;; at += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
+    if (blanks != 0xffffu) {
+      return at + __builtin_ctz(~blanks);
+    }
+  }
+#else
+  long lead = 0;
+  while (IsBlank(text[lead])) {
+    ++lead;
+  }
+  return lead;
+#endif
+}
+
 #if defined(QVX_NIBBLE_SCAN)
 // The characters of code that are not inert, found sixteen at a time: a
 // byte is looked up by its low and by its high half, and the two entries
@@ -215,19 +239,10 @@ constexpr NibbleTables kNibbles;
 static_assert(kNibbles.Exact());
 
 // The position of the last of the blanks and tabs from p on; bytes[p] is
-// one. Reads up to 15 bytes past the first other character.
-[[gnu::target("ssse3"), gnu::noinline]] long LastBlank(
-    const unsigned char* bytes, long p) {
-  for (;; p += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
-    unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
-    unsigned others = ~blanks;  // bits from 16 on are set
-    if ((others & 0xffffu) != 0) {
-      return p + __builtin_ctz(others) - 1;
-    }
-  }
+// one. Out of line: the run through code that needs it is hot, and runs of
+// blanks are rare there.
+[[gnu::noinline]] long LastBlank(const unsigned char* bytes, long p) {
+  return p + LeadingBlanks(reinterpret_cast<const char*>(bytes) + p) - 1;
 }
 
 // SkipInert's run through code, from j on, sixteen bytes at a time: stops
@@ -280,29 +295,6 @@ bool HasSsse3() {
 
 const bool kHasSsse3 = HasSsse3();
 #endif
-
-// How many blanks and tabs begin the text: characters that change nothing
-// before the first other one, and are passed over. The line end or the NUL
-// that follows the scanned range stops the count. Reads 16 bytes, which the
-// line reader leaves room for.
-inline long LeadingBlanks(const char* text) {
-#if defined(__SSE2__)
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  unsigned blanks = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
-  long lead = __builtin_ctz(~blanks);
-  if (lead < 16) {
-    return lead;
-  }
-#else
-  long lead = 0;
-#endif
-  while (IsBlank(text[lead])) {
-    ++lead;
-  }
-  return lead;
-}
 
 // A scope check armed on an earlier line is tested at every code character.
 inline bool ScopeTestArmed(const RunContext* ctx) {

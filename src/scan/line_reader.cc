@@ -59,7 +59,8 @@ size_t LineReader::BlockSizeFor(long file_size) {
   if (file_size <= 0 || file_size >= static_cast<long>(kLargeBlock)) {
     return kLargeBlock;
   }
-  // One read takes the whole file, and the size shows that it has ended.
+  // One read takes the whole file; a reader that is given the size knows
+  // from it that the file has ended.
   return static_cast<size_t>(file_size) + 1;
 }
 

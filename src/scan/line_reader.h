@@ -29,7 +29,7 @@ class LineReader {
                       long file_size = -1);
 
   static constexpr size_t kLargeBlock = 1 << 18;
-  /// A block size for a file of `file_size` bytes (0 when unknown).
+  /// A block size for a file of `file_size` bytes (0 or less when unknown).
   static size_t BlockSizeFor(long file_size);
   /// A block size for the open file `fd`: by its size when it is a
   /// regular file, else the large block.

@@ -74,102 +74,102 @@ inline bool RaiseNotice(RunContext* ctx, unsigned bit) {
 }
 
 // Message formats, by notice.
-inline constexpr const char* kMsgLineLength =
+inline constexpr char kMsgLineLength[] =
     "\n    NOTICE: Line %ld, Line character length = %ld.  This width\n"
     "            exceeds the standard terminal width of 80 characters.\n";
-inline constexpr const char* kMsgFunctionNameLength =
+inline constexpr char kMsgFunctionNameLength[] =
     "\n    NOTICE: The function name '%s'\n"
     "            length %ld is greater than 32 characters long.\n"
     "            This can be a portability and/or maintenance issue.\n";
-inline constexpr const char* kMsgEllipsis =
+inline constexpr char kMsgEllipsis[] =
     "\n    NOTICE: Line %ld, '...' ellipsis found for a variable argument "
     "list.\n"
     "            The compiler will not check the types of these parameters.\n";
-inline constexpr const char* kMsgAssignInIf =
+inline constexpr char kMsgAssignInIf[] =
     "\n    NOTICE: Line %ld, '=' assignment identified within an 'if'\n"
     "            condition.  This is an indication of a compound statement\n"
     "            or suggest use of an '==' equivalence test.\n";
-inline constexpr const char* kMsgAssignInWhile =
+inline constexpr char kMsgAssignInWhile[] =
     "\n    NOTICE: Line %ld, '=' assignment identified within a 'while'\n"
     "            condition.  This is an indication of a compound statement\n"
     "            or suggest use of an '==' equivalence test.\n";
-inline constexpr const char* kMsgPreDecrement =
+inline constexpr char kMsgPreDecrement[] =
     "\n    NOTICE: Line %ld, pre-decrement '--<identifier>' identified.\n"
     "            This can be a problematic construct in compound "
     "statements.\n";
-inline constexpr const char* kMsgPreDecrementMacro =
+inline constexpr char kMsgPreDecrementMacro[] =
     "\n    NOTICE: Line %ld, a pre-decrement '--<identifier>' identified\n"
     "            within a MACRO.  This syntax is non-portable and is\n"
     "            NOT recommended within macro definitions.\n";
-inline constexpr const char* kMsgPreIncrement =
+inline constexpr char kMsgPreIncrement[] =
     "\n    NOTICE: Line %ld, pre-increment '++<identifier>' identified.\n"
     "            This can be a problematic construct in compound "
     "statements.\n";
-inline constexpr const char* kMsgPreIncrementMacro =
+inline constexpr char kMsgPreIncrementMacro[] =
     "\n    NOTICE: Line %ld, a pre-increment '++<identifier>' identified\n"
     "            within a MACRO.  This syntax is non-portable and is\n"
     "            NOT recommended within macro definitions.\n";
-inline constexpr const char* kMsgRealloc =
+inline constexpr char kMsgRealloc[] =
     "\n    NOTICE: Line %ld, realloc has been identified.\n"
     "            A realloc of 0 size will free the pointer.  This may\n"
     "            cause an unanticipated action on a NULL pointer.\n";
-inline constexpr const char* kMsgGoto =
+inline constexpr char kMsgGoto[] =
     "\n    NOTICE: Line %ld, 'goto' keyword identified.  This can cause\n"
     "            maintenance difficulties and propagate hidden logic flow.\n";
-inline constexpr const char* kMsgNonAnsiFunction =
+inline constexpr char kMsgNonAnsiFunction[] =
     "\n    NOTICE: Identified a Non-ANSI function prototype.  Function\n"
     "            parameters will not be type checked.\n";
-inline constexpr const char* kMsgBracketBalance =
+inline constexpr char kMsgBracketBalance[] =
     "\n    NOTICE: Brackets, [ ] are not balanced.\n"
     "            The compiler should have caught this error.\n"
     "            This notice may indicate dead code within the\n"
     "            source commented out through a #define construct\n";
-inline constexpr const char* kMsgParenBalance =
+inline constexpr char kMsgParenBalance[] =
     "\n    NOTICE: Parenthesis, ( ) are not balanced.\n"
     "            The compiler should have caught this error.\n"
     "            This notice may indicate dead code within the\n"
     "            source commented out through a #define construct\n";
-inline constexpr const char* kMsgSwitchDefault =
+inline constexpr char kMsgSwitchDefault[] =
     "\n    NOTICE: All 'switch conditions do not have a matching 'default'.\n"
     "            This could cause unexpected behavior if the switch "
     "condition\n"
     "            is not met by the available case statements.\n";
-inline constexpr const char* kMsgCaseBreak =
+inline constexpr char kMsgCaseBreak[] =
     "\n    NOTICE: All 'case' conditions do not have a matching 'break'.\n"
     "            This condition can occur when sequential case statements\n"
     "            are used.  Check this function to insure no erroneous\n"
     "            behavior will occur by an unexpected drop through to the\n"
     "            next case statement.\n";
-inline constexpr const char* kMsgFriendClass =
+inline constexpr char kMsgFriendClass[] =
     "\n    NOTICE: Line %ld, friend class '%s' identified.\n"
     "            This is a problematic construct as it breaks "
     "encapsulation.\n\n";
-inline constexpr const char* kMsgFunctionWhiteSpace =
+inline constexpr char kMsgFunctionWhiteSpace[] =
     "\n    NOTICE: Function white space, %.1f%% is less than %d%%.\n";
-inline constexpr const char* kMsgFunctionComments =
+inline constexpr char kMsgFunctionComments[] =
     "\n    NOTICE: Function comments, %.1f%% are less than %d%%.\n";
-inline constexpr const char* kMsgFunctionLoc =
+inline constexpr char kMsgFunctionLoc[] =
     "\n    NOTICE: Lines of Code, LOC, in this function exceed the "
     "specified\n"
     "            standard of %d lines.\n";
-inline constexpr const char* kMsgFileWhiteSpace =
+inline constexpr char kMsgFileWhiteSpace[] =
     "\n    NOTICE: File white space percentage, %.1f%% is less than %d%% \n";
-inline constexpr const char* kMsgFileComments =
+inline constexpr char kMsgFileComments[] =
     "\n    NOTICE: File comment line percentage, %.1f%% is less than %d%% \n";
-inline constexpr const char* kMsgKeyString =
+inline constexpr char kMsgKeyString[] =
     "\n    NOTICE: File does not contain the key string specified in the\n"
     "            environment variable QVXKEYSTR.\n"
     "            Key String: %s\n\n";
-inline constexpr const char* kMsgScope =
+inline constexpr char kMsgScope[] =
     "\n    NOTICE: Line %ld, The keyword, '%s', appears not to be delimited\n"
     "            with scope { .. } operators around its content.  This\n"
     "            could cause a maintenance problem where code falls outside\n"
     "            the intended scope of the '%s' statement.\n";
-inline constexpr const char* kMsgQuestionMark =
+inline constexpr char kMsgQuestionMark[] =
     "\n    NOTICE: Line %ld, The '?' operator was identified.  This implied\n"
     "            if-else construct is very problematic in it's syntax and "
     "use.\n";
-inline constexpr const char* kMsgCppKeyword =
+inline constexpr char kMsgCppKeyword[] =
     "\n    NOTICE: Line %ld, An ANSI C++ keyword '%s' has been found\n"
     "            within a C file.  This will cause a compile error if this "
     "file\n"

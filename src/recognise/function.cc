@@ -12,6 +12,14 @@ namespace qvx {
 
 namespace {
 
+// The lines of a function's block.
+constexpr char kBeginLine[] = "\n  Function: %-44sBegin Line %7ld\n";
+constexpr char kBeginTemplateLine[] =
+    "\n  Function: %-44sBegin Line %7ld\n  Template: %s\n";
+constexpr char kEndLine[] = "\n  Function: %-46sEnd Line %7ld\n";
+constexpr char kComplexityLine[] =
+    "  Cyclomatic Complexity %-5ld  Comparison Complexity %-6ld  Total %7ld\n";
+
 bool IsNameStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '~' ||
          c == '_';
@@ -146,12 +154,10 @@ void FunctionBegin(RunContext* ctx) {
     UnderscoreRule(ctx);
   }
   if (ctx->TemplatePending) {
-    Print(ctx, "\n  Function: %-44sBegin Line %7ld\n  Template: %s\n",
-          ctx->FunctionName.c_str(), ctx->PhysicalLines,
-          ctx->TemplateText.c_str());
+    Print<kBeginTemplateLine>(ctx, ctx->FunctionName.c_str(),
+                              ctx->PhysicalLines, ctx->TemplateText.c_str());
   } else {
-    Print(ctx, "\n  Function: %-44sBegin Line %7ld\n",
-          ctx->FunctionName.c_str(), ctx->PhysicalLines);
+    Print<kBeginLine>(ctx, ctx->FunctionName.c_str(), ctx->PhysicalLines);
   }
   if (ctx->NoticeMode) {
     PutText(ctx, "\n");
@@ -198,8 +204,7 @@ void EmitFunction(RunContext* ctx, const char* line) {
 
 void FunctionEnd(RunContext* ctx) {
   TrimFunctionName(ctx);
-  Print(ctx, "\n  Function: %-46sEnd Line %7ld\n", ctx->FunctionName.c_str(),
-        ctx->PhysicalLines);
+  Print<kEndLine>(ctx, ctx->FunctionName.c_str(), ctx->PhysicalLines);
 }
 
 void ShowFunction(long loc, long eloc, long comments, long blanks, long lines,
@@ -208,10 +213,8 @@ void ShowFunction(long loc, long eloc, long comments, long blanks, long lines,
     return;
   }
   if (ctx->ComplexityMode) {
-    Print(ctx,
-          "  Cyclomatic Complexity %-5ld  Comparison Complexity %-6ld  Total "
-          "%7ld\n",
-          GetCycloComplexity(ctx), GetTestComplexity(ctx), GetComplexity(ctx));
+    Print<kComplexityLine>(ctx, GetCycloComplexity(ctx), GetTestComplexity(ctx),
+                           GetComplexity(ctx));
   }
   PutSumLine(ctx, loc, eloc, comments, blanks, lines);
   if (ctx->NoticeMode) {
@@ -268,12 +271,12 @@ void FunctionChecks(long loc, long comments, float white, RunContext* ctx) {
   if (ctx->EllipsisSeen && RaiseNotice(ctx, NoticeEllipsis)) {
     ctx->EllipsisSeen = 0;
     if (show) {
-      Print(ctx, kMsgEllipsis, ctx->PhysicalLines);
+      Print<kMsgEllipsis>(ctx, ctx->PhysicalLines);
     }
   }
   long name_length = static_cast<long>(ctx->FunctionName.size());
   if (name_length > 32 && RaiseNotice(ctx, NoticeFunctionNameLength) && show) {
-    Print(ctx, kMsgFunctionNameLength, ctx->FunctionName.c_str(), name_length);
+    Print<kMsgFunctionNameLength>(ctx, ctx->FunctionName.c_str(), name_length);
   }
   if (ctx->NonAnsiHeader && RaiseNotice(ctx, NoticeNonAnsiFunction) && show) {
     PutText(ctx, kMsgNonAnsiFunction);
@@ -298,18 +301,18 @@ void FunctionChecks(long loc, long comments, float white, RunContext* ctx) {
       static_cast<double>(comments) / static_cast<double>(lines) <
           static_cast<double>(ctx->MinCommentPercent) / 100.0 &&
       RaiseNotice(ctx, NoticeFunctionComments) && show) {
-    Print(ctx, kMsgFunctionComments,
-          100.0 * static_cast<double>(comments) / static_cast<double>(lines),
-          ThresholdInt(ctx->MinCommentPercent));
+    Print<kMsgFunctionComments>(
+        ctx, 100.0 * static_cast<double>(comments) / static_cast<double>(lines),
+        ThresholdInt(ctx->MinCommentPercent));
   }
   if (white < ctx->MinWhitePercent &&
       RaiseNotice(ctx, NoticeFunctionWhiteSpace) && show) {
-    Print(ctx, kMsgFunctionWhiteSpace, static_cast<double>(white),
-          ThresholdInt(ctx->MinWhitePercent));
+    Print<kMsgFunctionWhiteSpace>(ctx, static_cast<double>(white),
+                                  ThresholdInt(ctx->MinWhitePercent));
   }
   if (loc > ctx->MaxFunctionLoc && RaiseNotice(ctx, NoticeFunctionLoc) &&
       show) {
-    Print(ctx, kMsgFunctionLoc, ctx->MaxFunctionLoc);
+    Print<kMsgFunctionLoc>(ctx, ctx->MaxFunctionLoc);
   }
 }
 

@@ -28,6 +28,10 @@ void PutCentered(RunContext* ctx, std::string_view title) {
 }
 
 namespace {
+// The LoC line of a function's block and of the summaries.
+constexpr char kSumLine[] =
+    "  LoC %-7ld  eLoC %-7ld  Comments %-6ld  Blanks %-6ld  Lines %7ld\n";
+
 // The rules as printed: two blanks, 72 characters, one or two line ends.
 constexpr std::string_view kDashRule =
     "  ------------------------------------"
@@ -67,9 +71,7 @@ void ShowHeader(RunContext* ctx) {
 
 void PutSumLine(RunContext* ctx, long loc, long eloc, long comments,
                 long blanks, long lines) {
-  Print(ctx,
-        "  LoC %-7ld  eLoC %-7ld  Comments %-6ld  Blanks %-6ld  Lines %7ld\n",
-        loc, eloc, comments, blanks, lines);
+  Print<kSumLine>(ctx, loc, eloc, comments, blanks, lines);
 }
 
 void TerseLine(RunContext* ctx, std::string_view name, long loc, long eloc,

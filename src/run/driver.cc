@@ -63,8 +63,8 @@ void FileNotices(RunContext* ctx) {
                                static_cast<double>(sum));
   if (comments < ctx->MinCommentPercent &&
       RaiseNotice(ctx, NoticeFileComments) && ctx->NoticeMode) {
-    Print(ctx, kMsgFileComments, static_cast<double>(comments),
-          ThresholdInt(ctx->MinCommentPercent));
+    Print<kMsgFileComments>(ctx, static_cast<double>(comments),
+                            ThresholdInt(ctx->MinCommentPercent));
   }
   float white =
       ctx->CharCount < 1
@@ -73,12 +73,12 @@ void FileNotices(RunContext* ctx) {
                                static_cast<double>(ctx->CharCount));
   if (white < ctx->MinWhitePercent && RaiseNotice(ctx, NoticeFileWhiteSpace) &&
       ctx->NoticeMode) {
-    Print(ctx, kMsgFileWhiteSpace, static_cast<double>(white),
-          ThresholdInt(ctx->MinWhitePercent));
+    Print<kMsgFileWhiteSpace>(ctx, static_cast<double>(white),
+                              ThresholdInt(ctx->MinWhitePercent));
   }
   if (ctx->KeyStringSet && !ctx->KeyStringFound &&
       RaiseNotice(ctx, NoticeKeyString) && ctx->NoticeMode) {
-    Print(ctx, kMsgKeyString, ctx->KeyString.c_str());
+    Print<kMsgKeyString>(ctx, ctx->KeyString.c_str());
   }
 }
 

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "run/format.h"
+
 namespace qvx {
 
 bool Sink::Flush() {
@@ -107,262 +109,12 @@ size_t FormatFixed(double value, int precision, char* out) {
 
 namespace {
 
-// The room a formatter asks for first, enough for most report lines.
-constexpr size_t kStartRoom = 256;
-
-// memcpy, with the short lengths of most pieces copied in two overlapping
-// moves without a call.
-[[gnu::always_inline]] inline void CopyBytes(char* to, const char* from,
-                                             size_t length) {
-  if (length > 32) {
-    std::memcpy(to, from, length);
-  } else if (length >= 16) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + length - 16, from + length - 16, 16);
-  } else if (length >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + length - 8, from + length - 8, 8);
-  } else if (length >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + length - 4, from + length - 4, 4);
-  } else if (length > 0) {
-    to[0] = from[0];
-    to[length / 2] = from[length / 2];
-    to[length - 1] = from[length - 1];
-  }
-}
-
-// Writes into the room behind a sink's held text. Nothing is held until
-// Commit(), so a format given up on halfway leaves the sink as it was.
-class Cursor {
- public:
-  explicit Cursor(Sink* sink) : sink_(sink) {
-    start_ = pos_ = sink->Room(kStartRoom);
-    limit_ = start_ + sink->Spare();
-  }
-  // Where to write `count` more bytes.
-  char* Need(size_t count) {
-    if (static_cast<size_t>(limit_ - pos_) < count) {
-      Grow(count);
-    }
-    return pos_;
-  }
-  // Ends what was written at `end`, a pointer from Need().
-  void Advance(char* end) { pos_ = end; }
-  void Copy(const char* text, size_t length) {
-    CopyBytes(Need(length), text, length);
-    pos_ += length;
-  }
-  void Commit() { sink_->Commit(pos_); }
-
- private:
-  void Grow(size_t count) {
-    size_t written = static_cast<size_t>(pos_ - start_);
-    start_ = sink_->Room(written + count);
-    pos_ = start_ + written;
-    limit_ = start_ + sink_->Spare();
-  }
-
-  Sink* sink_;
-  char* start_;  // the end of the sink's held text
-  char* pos_;    // the end of what was written behind it
-  char* limit_;  // the end of the room
-};
-
-// A run of blanks is written as one 16-byte store when it is that short;
-// what lies beyond the run is written over or left outside the text.
-constexpr size_t kBlankRun = 16;
-constexpr char kBlanks[kBlankRun + 1] = "                ";
-
-char* PutBlanks(char* out, size_t count) {
-  if (count <= kBlankRun) {
-    std::memcpy(out, kBlanks, kBlankRun);
-  } else {
-    std::memset(out, ' ', count);
-  }
-  return out + count;
-}
-
-// Writes `text` padded with blanks to `width`, on the left unless `left`.
-[[gnu::always_inline]] inline void PutField(Cursor* out, const char* text,
-                                            size_t length, size_t width,
-                                            bool left) {
-  size_t fill = width > length ? width - length : 0;
-  char* q = out->Need(length + std::max(fill, kBlankRun));
-  if (!left) {
-    q = PutBlanks(q, fill);
-  }
-  CopyBytes(q, text, length);
-  q += length;
-  if (left) {
-    q = PutBlanks(q, fill);
-  }
-  out->Advance(q);
-}
-
-size_t DigitCount(unsigned long value) {
-  static constexpr unsigned long kPowers[] = {1UL,
-                                              10UL,
-                                              100UL,
-                                              1000UL,
-                                              10000UL,
-                                              100000UL,
-                                              1000000UL,
-                                              10000000UL,
-                                              100000000UL,
-                                              1000000000UL,
-                                              10000000000UL,
-                                              100000000000UL,
-                                              1000000000000UL,
-                                              10000000000000UL,
-                                              100000000000000UL,
-                                              1000000000000000UL,
-                                              10000000000000000UL,
-                                              100000000000000000UL,
-                                              1000000000000000000UL,
-                                              10000000000000000000UL};
-  if (value < 10) {
-    return 1;
-  }
-  // 1233 / 4096 is just below log10(2), so `guess` is the count of digits
-  // or one less, which the power of ten tells apart.
-  auto bits = static_cast<size_t>(64 - __builtin_clzl(value));
-  size_t guess = (bits * 1233) >> 12;
-  return guess + (value >= kPowers[guess] ? 1 : 0);
-}
-
-// Writes the decimal digits of `value` so that they end at `end`.
-void PutDigits(char* end, unsigned long value) {
-  static constexpr char kPairs[] =
-      "0001020304050607080910111213141516171819"
-      "2021222324252627282930313233343536373839"
-      "4041424344454647484950515253545556575859"
-      "6061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  while (value >= 100) {
-    end -= 2;
-    std::memcpy(end, kPairs + 2 * (value % 100), 2);
-    value /= 100;
-  }
-  if (value >= 10) {
-    std::memcpy(end - 2, kPairs + 2 * value, 2);
-  } else {
-    end[-1] = static_cast<char>('0' + value);
-  }
-}
-
-[[gnu::always_inline]] inline void PutInteger(Cursor* out,
-                                              unsigned long magnitude,
-                                              bool negative, size_t width,
-                                              bool left) {
-  size_t digits = DigitCount(magnitude);
-  size_t length = digits + (negative ? 1 : 0);
-  size_t fill = width > length ? width - length : 0;
-  char* q = out->Need(length + std::max(fill, kBlankRun));
-  if (!left) {
-    q = PutBlanks(q, fill);
-  }
-  if (negative) {
-    *q++ = '-';
-  }
-  q += digits;
-  PutDigits(q, magnitude);
-  if (left) {
-    q = PutBlanks(q, fill);
-  }
-  out->Advance(q);
-}
-
-// A stretch of a format: literal text, then at most one conversion.
-struct Piece {
-  const char* text;
-  uint32_t length;
-  // 's', 'd', 'u', 'c' or 'f'; '%' for none ("%%" leaves its first '%' at
-  // the end of the text), '\0' at the end of the format.
-  char conversion;
-  bool left;            // the '-' flag
-  bool is_long;         // the 'l' modifier
-  bool star_precision;  // ".*", the precision an int argument
-  uint16_t width;
-  int16_t precision;  // -1 when there is none
-};
-
-// Reads the piece at `*p` and moves past it. Returns false for what is
-// left to vsnprintf: other flags and conversions, '*' widths, precisions
-// but for %s and %f, widths and precisions above 1000.
-bool ReadPiece(const char** p, Piece* piece) {
-  const char* text = *p;
-  const char* q = strchrnul(text, '%');
-  piece->text = text;
-  piece->length = static_cast<uint32_t>(q - text);
-  piece->left = piece->is_long = piece->star_precision = false;
-  piece->width = 0;
-  piece->precision = -1;
-  if (*q == '\0') {
-    piece->conversion = '\0';
-    *p = q;
-    return true;
-  }
-  ++q;
-  if (*q == '%') {
-    ++piece->length;
-    piece->conversion = '%';
-    *p = q + 1;
-    return true;
-  }
-  if (*q == '-') {
-    piece->left = true;
-    ++q;
-  }
-  if (*q == '-' || *q == '+' || *q == ' ' || *q == '#' || *q == '0' ||
-      *q == '*') {
-    return false;
-  }
-  unsigned width = 0;
-  while (*q >= '0' && *q <= '9') {
-    width = width * 10 + static_cast<unsigned>(*q++ - '0');
-    if (width > 1000) {
-      return false;
-    }
-  }
-  piece->width = static_cast<uint16_t>(width);
-  if (*q == '.') {
-    ++q;
-    int precision = 0;
-    if (*q == '*') {
-      piece->star_precision = true;
-      ++q;
-    } else {
-      while (*q >= '0' && *q <= '9') {
-        precision = precision * 10 + (*q++ - '0');
-        if (precision > 1000) {
-          return false;
-        }
-      }
-    }
-    piece->precision = static_cast<int16_t>(precision);
-  }
-  if (*q == 'l') {
-    piece->is_long = true;
-    ++q;
-  }
-  piece->conversion = *q++;
-  *p = q;
-  bool has_precision = piece->precision >= 0;
-  switch (piece->conversion) {
-    case 's':
-      return !piece->is_long;
-    case 'd':
-    case 'u':
-      return !has_precision;
-    case 'c':
-      return !has_precision && !piece->is_long;
-    case 'f':
-      return !piece->is_long && !piece->star_precision && piece->precision <= 9;
-    default:
-      return false;
-  }
-}
+using format::Cursor;
+using format::kStartRoom;
+using format::Piece;
+using format::PutField;
+using format::PutInteger;
+using format::ReadPiece;
 
 // Reads the pieces of `format` onto `pieces`; false when vsnprintf is to
 // format it.
@@ -594,6 +346,13 @@ void VEmit(Sink& sink, const char* format, va_list args) {
 }
 
 void Emit(Sink& sink, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  VEmit(sink, format, args);
+  va_end(args);
+}
+
+void EmitUnchecked(Sink& sink, const char* format, ...) {
   va_list args;
   va_start(args, format);
   VEmit(sink, format, args);

@@ -133,5 +133,9 @@ size_t FormatFixed(double value, int precision, char* out);
                                          va_list args);
 /// printf into a sink, with the format checked by the compiler.
 [[gnu::format(printf, 2, 3)]] void Emit(Sink& sink, const char* format, ...);
+/// Emit without the compiler's check of the format: for EmitFormat, which
+/// checks its arguments itself and hands over only what it cannot write
+/// (a null %s among them, which the check would flag).
+void EmitUnchecked(Sink& sink, const char* format, ...);
 
 }  // namespace qvx

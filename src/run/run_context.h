@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "run/format.h"
 #include "run/output.h"
 #include "scan/line_reader.h"
 #include "work/llist.h"
@@ -318,6 +319,13 @@ struct RunContext {
 /// printf to the report sink.
 [[gnu::format(printf, 2, 3)]] void Print(RunContext* ctx, const char* format,
                                          ...);
+/// Print with a format that is a named constant of the program, read when
+/// the program is compiled (see EmitFormat): the form for the reports'
+/// frequent lines.
+template <const char* kFormat, typename... Args>
+void Print(RunContext* ctx, Args... args) {
+  EmitFormat<kFormat>(ctx->Out, args...);
+}
 /// printf to the error sink, after flushing the report sink so that the two
 /// interleave in the order they were produced.
 [[gnu::format(printf, 2, 3)]] void PrintErr(RunContext* ctx, const char* format,

@@ -34,7 +34,7 @@ void FriendClassNotice(const LineRecord& rec, long i, RunContext* ctx) {
   ++ctx->NoticeCount;
   if (ctx->NoticeMode) {
     GetFunction(rec.text, i, ctx);
-    Print(ctx, kMsgFriendClass, ctx->PhysicalLines, ctx->FunctionName.c_str());
+    Print<kMsgFriendClass>(ctx, ctx->PhysicalLines, ctx->FunctionName.c_str());
   }
 }
 

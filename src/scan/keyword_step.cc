@@ -69,12 +69,12 @@ void Assignment(RunContext* ctx) {
   if (ctx->NoticeMode && ctx->InIfCondition) {
     if_tested = true;
     if (RaiseNotice(ctx, NoticeAssignInIf)) {
-      Print(ctx, kMsgAssignInIf, ctx->PhysicalLines);
+      Print<kMsgAssignInIf>(ctx, ctx->PhysicalLines);
     }
   }
   if (ctx->InWhileCondition && !if_tested &&
       RaiseNotice(ctx, NoticeAssignInWhile) && ctx->NoticeMode) {
-    Print(ctx, kMsgAssignInWhile, ctx->PhysicalLines);
+    Print<kMsgAssignInWhile>(ctx, ctx->PhysicalLines);
   }
 }
 
@@ -207,7 +207,7 @@ void PlusMinus(LineRecord* rec, long* pos, RunContext* ctx) {
 
 void Question(LineRecord*, long*, RunContext* ctx) {
   if (RaiseNotice(ctx, NoticeQuestionMark) && ctx->NoticeMode) {
-    Print(ctx, kMsgQuestionMark, ctx->PhysicalLines);
+    Print<kMsgQuestionMark>(ctx, ctx->PhysicalLines);
   }
 }
 

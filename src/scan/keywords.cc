@@ -543,7 +543,7 @@ inline Kw FindKeyword(const char* text, long i, long n) {
     case kGoto:
       if (E1(text[after])) {
         if (RaiseNotice(ctx, NoticeGoto) && ctx->NoticeMode) {
-          Print(ctx, kMsgGoto, ctx->PhysicalLines);
+          Print<kMsgGoto>(ctx, ctx->PhysicalLines);
         }
         ++ctx->FuncGotoCount;
         ++ctx->GotoCount;
@@ -569,7 +569,7 @@ inline Kw FindKeyword(const char* text, long i, long n) {
       char e = text[after];
       if ((e == '(' || IsBlank(e)) && RaiseNotice(ctx, NoticeRealloc) &&
           ctx->NoticeMode) {
-        Print(ctx, kMsgRealloc, ctx->PhysicalLines);
+        Print<kMsgRealloc>(ctx, ctx->PhysicalLines);
       }
       break;
     }

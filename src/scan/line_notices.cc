@@ -13,7 +13,7 @@ constexpr const char* scstr[] = {" ", "do", "else", "for", "if", "while"};
 void EmitScopeError(RunContext* ctx) {
   if (RaiseNotice(ctx, NoticeScope) && ctx->NoticeMode && !ctx->InMacro) {
     const char* name = scstr[ctx->ScopeKeyword];
-    Print(ctx, kMsgScope, ctx->ScopeKeywordLine, name, name);
+    Print<kMsgScope>(ctx, ctx->ScopeKeywordLine, name, name);
   }
   ctx->ScopeKeyword = 0;
   ctx->ScopeCheckLine = 0;
@@ -63,7 +63,7 @@ void ScopeCheck(const LineRecord& rec, long i, RunContext* ctx) {
 
 void CPP_Symbol(long line, const char* keyword, RunContext* ctx) {
   if (RaiseNotice(ctx, NoticeCppKeyword) && ctx->NoticeMode) {
-    Print(ctx, kMsgCppKeyword, line, keyword);
+    Print<kMsgCppKeyword>(ctx, line, keyword);
   }
 }
 

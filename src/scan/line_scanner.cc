@@ -59,7 +59,7 @@ void TemplateTrace(const LineRecord& rec, RunContext* ctx) {
 void LineLengthNotice(const LineRecord& rec, RunContext* ctx) {
   if (rec.scan_length > 80 && RaiseNotice(ctx, NoticeLineLength) &&
       ctx->NoticeMode) {
-    Print(ctx, kMsgLineLength, ctx->PhysicalLines, rec.scan_length);
+    Print<kMsgLineLength>(ctx, ctx->PhysicalLines, rec.scan_length);
     if (!ctx->FunctionPending) {
       PutText(ctx, "\n");
     }

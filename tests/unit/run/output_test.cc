@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "run/format.h"
 #include "scratch.h"
 
 namespace qvx {
@@ -31,6 +32,19 @@ namespace {
     std::snprintf(expected, sizeof expected, __VA_ARGS__);         \
     EXPECT_EQ(sink.Text(), std::string(expected)) << #__VA_ARGS__; \
   } while (0)
+
+// Formats read when the program is compiled, as the frequent report lines
+// are printed.
+constexpr char kIntegers[] = "%d %5d %-5d| %ld %7ld %-7ld|";
+constexpr char kUnsigned[] = "%u %lu %12u %-3lu|";
+constexpr char kTexts[] = "%s|%10s|%-10s|%.3s|%c%c %% end";
+constexpr char kFixed[] = "%.1f%% %5.1f%% %10.2f %.0f %-8.3f|";
+constexpr char kPlain[] = "no conversion at all\n";
+constexpr char kLongNotice[] =
+    "\n    NOTICE: Line %ld, The keyword, '%s', appears not to be delimited\n"
+    "            with scope { .. } operators around its content.  This\n"
+    "            could cause a maintenance problem where code falls outside\n"
+    "            the intended scope of the '%s' statement.\n";
 
 TEST(EmitTest, FormatsAsPrintfDoes) {
   EXPECT_SAME_AS_PRINTF("plain text\n");
@@ -254,6 +268,7 @@ TEST(SinkTest, FailedWriteDropsTheRest) {
   sink.Write("w");
   sink.Put('p');
   Emit(sink, "%d %x", 1, 2);
+  EmitFormat<kIntegers>(sink, 1, 2, 3, 4L, 5L, 6L);
   char* room = sink.Room(3);
   std::memcpy(room, "raw", 3);
   sink.Commit(room + 3);
@@ -298,6 +313,49 @@ TEST(FormatFixedTest, RoundsAsPrintfDoes) {
           << "value " << value << " precision " << precision;
     }
   }
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
+// The pieces go behind what the sink holds, and give the bytes snprintf
+// gives.
+template <const char* kFormat, typename... Args>
+void ExpectKnownSameAsPrintf(Args... args) {
+  Sink sink;
+  sink.Write("held|");
+  EmitFormat<kFormat>(sink, args...);
+  std::vector<char> expected(16384);
+  std::snprintf(expected.data(), expected.size(), kFormat, args...);
+  EXPECT_EQ(sink.Text(), "held|" + std::string(expected.data())) << kFormat;
+}
+
+#pragma GCC diagnostic pop
+
+TEST(EmitFormatTest, FormatsAsPrintfDoes) {
+  ExpectKnownSameAsPrintf<kIntegers>(0, -42, 42, LONG_MIN, 123456789012L, -7L);
+  ExpectKnownSameAsPrintf<kIntegers>(INT_MIN, INT_MAX, 99999, LONG_MAX, 0L,
+                                     1234567L);
+  ExpectKnownSameAsPrintf<kUnsigned>(4294967295u, 18446744073709551615UL, 7u,
+                                     0UL);
+  ExpectKnownSameAsPrintf<kTexts>("ab", "toolongtext", "", "abcdef", 'x', '\t');
+  ExpectKnownSameAsPrintf<kFixed>(99.95, 2.0 / 3.0, -0.0005, 1e9 + 0.5, 3.25);
+  ExpectKnownSameAsPrintf<kPlain>();
+  const std::string text(5000, 'q');
+  ExpectKnownSameAsPrintf<kLongNotice>(21L, "if", text.c_str());
+}
+
+// What the compiled pieces cannot write goes to vsnprintf whole, with
+// nothing of the pieces left behind: a null %s and a %f too long for
+// FormatFixed.
+TEST(EmitFormatTest, HandsOverWhatItCannotWrite) {
+  Sink sink;
+  sink.Write("held|");
+  EmitFormat<kTexts>(sink, static_cast<const char*>(nullptr), "b", "c", "d",
+                     'e', 'f');
+  EXPECT_EQ(sink.Text(), "held|(null)|         b|c         |d|ef % end");
+  ExpectKnownSameAsPrintf<kFixed>(1e300, -1e20, 2.5, 0.5, 7.0);
 }
 
 TEST(EmitTest, LongOutputIsWhole) {

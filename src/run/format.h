@@ -1,0 +1,423 @@
+#pragma once
+
+// The pieces of printf-style formatting that the report output is made of:
+// a format read into pieces, and the writers of text, integers and fields
+// into the room behind a sink's held text. VEmit reads a format while the
+// program runs; EmitFormat reads it when the program is compiled.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "run/output.h"
+
+namespace qvx::format {
+
+// The room a formatter asks for first, enough for most report lines.
+inline constexpr size_t kStartRoom = 256;
+
+// memcpy, with the short lengths of most pieces copied in two overlapping
+// moves without a call.
+[[gnu::always_inline]] inline void CopyBytes(char* to, const char* from,
+                                             size_t length) {
+  if (length > 32) {
+    std::memcpy(to, from, length);
+  } else if (length >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + length - 16, from + length - 16, 16);
+  } else if (length >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + length - 8, from + length - 8, 8);
+  } else if (length >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + length - 4, from + length - 4, 4);
+  } else if (length > 0) {
+    to[0] = from[0];
+    to[length / 2] = from[length / 2];
+    to[length - 1] = from[length - 1];
+  }
+}
+
+// Writes into the room behind a sink's held text. Nothing is held until
+// Commit(), so a format given up on halfway leaves the sink as it was.
+class Cursor {
+ public:
+  explicit Cursor(Sink* sink) : sink_(sink) {
+    start_ = pos_ = sink->Room(kStartRoom);
+    limit_ = start_ + sink->Spare();
+  }
+  // Where to write `count` more bytes.
+  char* Need(size_t count) {
+    if (static_cast<size_t>(limit_ - pos_) < count) {
+      Grow(count);
+    }
+    return pos_;
+  }
+  // Ends what was written at `end`, a pointer from Need().
+  void Advance(char* end) { pos_ = end; }
+  void Copy(const char* text, size_t length) {
+    CopyBytes(Need(length), text, length);
+    pos_ += length;
+  }
+  void Commit() { sink_->Commit(pos_); }
+
+ private:
+  void Grow(size_t count) {
+    size_t written = static_cast<size_t>(pos_ - start_);
+    start_ = sink_->Room(written + count);
+    pos_ = start_ + written;
+    limit_ = start_ + sink_->Spare();
+  }
+
+  Sink* sink_;
+  char* start_;  // the end of the sink's held text
+  char* pos_;    // the end of what was written behind it
+  char* limit_;  // the end of the room
+};
+
+// A run of blanks is written as one 16-byte store when it is that short;
+// what lies beyond the run is written over or left outside the text.
+inline constexpr size_t kBlankRun = 16;
+inline constexpr char kBlanks[kBlankRun + 1] = "                ";
+
+inline char* PutBlanks(char* out, size_t count) {
+  if (count <= kBlankRun) {
+    std::memcpy(out, kBlanks, kBlankRun);
+  } else {
+    std::memset(out, ' ', count);
+  }
+  return out + count;
+}
+
+// Writes `text` padded with blanks to `width`, on the left unless `left`.
+[[gnu::always_inline]] inline void PutField(Cursor* out, const char* text,
+                                            size_t length, size_t width,
+                                            bool left) {
+  size_t fill = width > length ? width - length : 0;
+  char* q = out->Need(length + std::max(fill, kBlankRun));
+  if (!left) {
+    q = PutBlanks(q, fill);
+  }
+  CopyBytes(q, text, length);
+  q += length;
+  if (left) {
+    q = PutBlanks(q, fill);
+  }
+  out->Advance(q);
+}
+
+inline size_t DigitCount(unsigned long value) {
+  static constexpr unsigned long kPowers[] = {1UL,
+                                              10UL,
+                                              100UL,
+                                              1000UL,
+                                              10000UL,
+                                              100000UL,
+                                              1000000UL,
+                                              10000000UL,
+                                              100000000UL,
+                                              1000000000UL,
+                                              10000000000UL,
+                                              100000000000UL,
+                                              1000000000000UL,
+                                              10000000000000UL,
+                                              100000000000000UL,
+                                              1000000000000000UL,
+                                              10000000000000000UL,
+                                              100000000000000000UL,
+                                              1000000000000000000UL,
+                                              10000000000000000000UL};
+  if (value < 10) {
+    return 1;
+  }
+  // 1233 / 4096 is just below log10(2), so `guess` is the count of digits
+  // or one less, which the power of ten tells apart.
+  auto bits = static_cast<size_t>(64 - __builtin_clzl(value));
+  size_t guess = (bits * 1233) >> 12;
+  return guess + (value >= kPowers[guess] ? 1 : 0);
+}
+
+// Writes the decimal digits of `value` so that they end at `end`.
+inline void PutDigits(char* end, unsigned long value) {
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819"
+      "2021222324252627282930313233343536373839"
+      "4041424344454647484950515253545556575859"
+      "6061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(end - 2, kPairs + 2 * value, 2);
+  } else {
+    end[-1] = static_cast<char>('0' + value);
+  }
+}
+
+[[gnu::always_inline]] inline void PutInteger(Cursor* out,
+                                              unsigned long magnitude,
+                                              bool negative, size_t width,
+                                              bool left) {
+  size_t digits = DigitCount(magnitude);
+  size_t length = digits + (negative ? 1 : 0);
+  size_t fill = width > length ? width - length : 0;
+  char* q = out->Need(length + std::max(fill, kBlankRun));
+  if (!left) {
+    q = PutBlanks(q, fill);
+  }
+  if (negative) {
+    *q++ = '-';
+  }
+  q += digits;
+  PutDigits(q, magnitude);
+  if (left) {
+    q = PutBlanks(q, fill);
+  }
+  out->Advance(q);
+}
+
+// A stretch of a format: literal text, then at most one conversion.
+struct Piece {
+  const char* text = nullptr;
+  uint32_t length = 0;
+  // 's', 'd', 'u', 'c' or 'f'; '%' for none ("%%" leaves its first '%' at
+  // the end of the text), '\0' at the end of the format.
+  char conversion = '\0';
+  bool left = false;            // the '-' flag
+  bool is_long = false;         // the 'l' modifier
+  bool star_precision = false;  // ".*", the precision an int argument
+  uint16_t width = 0;
+  int16_t precision = -1;  // -1 when there is none
+};
+
+// Reads the piece at `*p` and moves past it. Returns false for what is
+// left to vsnprintf: other flags and conversions, '*' widths, precisions
+// but for %s and %f, widths and precisions above 1000.
+constexpr bool ReadPiece(const char** p, Piece* piece) {
+  const char* text = *p;
+  const char* q = text;
+  if (std::is_constant_evaluated()) {
+    while (*q != '\0' && *q != '%') {
+      ++q;
+    }
+  } else {
+    q = strchrnul(text, '%');
+  }
+  piece->text = text;
+  piece->length = static_cast<uint32_t>(q - text);
+  piece->left = piece->is_long = piece->star_precision = false;
+  piece->width = 0;
+  piece->precision = -1;
+  if (*q == '\0') {
+    piece->conversion = '\0';
+    *p = q;
+    return true;
+  }
+  ++q;
+  if (*q == '%') {
+    ++piece->length;
+    piece->conversion = '%';
+    *p = q + 1;
+    return true;
+  }
+  if (*q == '-') {
+    piece->left = true;
+    ++q;
+  }
+  if (*q == '-' || *q == '+' || *q == ' ' || *q == '#' || *q == '0' ||
+      *q == '*') {
+    return false;
+  }
+  unsigned width = 0;
+  while (*q >= '0' && *q <= '9') {
+    width = width * 10 + static_cast<unsigned>(*q++ - '0');
+    if (width > 1000) {
+      return false;
+    }
+  }
+  piece->width = static_cast<uint16_t>(width);
+  if (*q == '.') {
+    ++q;
+    int precision = 0;
+    if (*q == '*') {
+      piece->star_precision = true;
+      ++q;
+    } else {
+      while (*q >= '0' && *q <= '9') {
+        precision = precision * 10 + (*q++ - '0');
+        if (precision > 1000) {
+          return false;
+        }
+      }
+    }
+    piece->precision = static_cast<int16_t>(precision);
+  }
+  if (*q == 'l') {
+    piece->is_long = true;
+    ++q;
+  }
+  piece->conversion = *q++;
+  *p = q;
+  bool has_precision = piece->precision >= 0;
+  switch (piece->conversion) {
+    case 's':
+      return !piece->is_long;
+    case 'd':
+    case 'u':
+      return !has_precision;
+    case 'c':
+      return !has_precision && !piece->is_long;
+    case 'f':
+      return !piece->is_long && !piece->star_precision && piece->precision <= 9;
+    default:
+      return false;
+  }
+}
+
+/// True for the conversions that take an argument.
+constexpr bool Converts(char conversion) {
+  return conversion == 's' || conversion == 'd' || conversion == 'u' ||
+         conversion == 'c' || conversion == 'f';
+}
+
+/// The pieces of a format that is a constant of the program, read when the
+/// program is compiled. A format that only vsnprintf formats, or one with a
+/// ".*" precision, does not compile.
+template <const char* kFormat>
+struct KnownFormat {
+  static constexpr size_t CountPieces() {
+    const char* p = kFormat;
+    Piece piece;
+    size_t count = 0;
+    do {
+      if (!ReadPiece(&p, &piece) || piece.star_precision) {
+        return 0;
+      }
+      ++count;
+    } while (piece.conversion != '\0');
+    return count;
+  }
+  static constexpr size_t kCount = CountPieces();
+  static_assert(kCount > 0, "a format for vsnprintf");
+
+  struct Read {
+    std::array<Piece, kCount> pieces;
+    std::array<size_t, kCount> argument;  // the argument a piece converts
+    size_t arguments = 0;
+    constexpr Read() {
+      const char* p = kFormat;
+      for (size_t k = 0; k < kCount; ++k) {
+        ReadPiece(&p, &pieces[k]);
+        argument[k] = arguments;
+        if (Converts(pieces[k].conversion)) {
+          ++arguments;
+        }
+      }
+    }
+  };
+  static constexpr Read kRead{};
+};
+
+/// Writes one argument as its conversion asks. False, with nothing kept,
+/// for what vsnprintf is to format: a null %s, or a %f longer than
+/// FormatFixed writes. The types are those printf takes for the conversion.
+template <char kConversion, bool kLong, bool kLeft, size_t kWidth,
+          int kPrecision, typename T>
+[[gnu::always_inline]] inline bool PutArgument(Cursor* out, T value) {
+  if constexpr (kConversion == 'd') {
+    static_assert(std::is_same_v<T, std::conditional_t<kLong, long, int>>,
+                  "%d takes an int, %ld a long");
+    long wide = value;
+    bool negative = wide < 0;
+    auto magnitude = static_cast<unsigned long>(wide);
+    PutInteger(out, negative ? 0UL - magnitude : magnitude, negative, kWidth,
+               kLeft);
+  } else if constexpr (kConversion == 'u') {
+    static_assert(
+        std::is_same_v<T, std::conditional_t<kLong, unsigned long, unsigned>>,
+        "%u takes an unsigned, %lu an unsigned long");
+    PutInteger(out, value, false, kWidth, kLeft);
+  } else if constexpr (kConversion == 's') {
+    static_assert(std::is_same_v<T, const char*> || std::is_same_v<T, char*>,
+                  "%s takes a C string");
+    if (value == nullptr) {
+      return false;
+    }
+    size_t length = kPrecision >= 0
+                        ? strnlen(value, static_cast<size_t>(kPrecision))
+                        : std::strlen(value);
+    PutField(out, value, length, kWidth, kLeft);
+  } else if constexpr (kConversion == 'c') {
+    static_assert(std::is_same_v<T, int> || std::is_same_v<T, char>,
+                  "%c takes an int");
+    char c = static_cast<char>(value);
+    PutField(out, &c, 1, kWidth, kLeft);
+  } else {
+    static_assert(kConversion == 'f' && std::is_same_v<T, double>,
+                  "%f takes a double");
+    char digits[kFixedSize];
+    size_t length = FormatFixed(value, kPrecision < 0 ? 6 : kPrecision, digits);
+    if (length == 0) {
+      return false;
+    }
+    PutField(out, digits, length, kWidth, kLeft);
+  }
+  return true;
+}
+
+/// Writes piece J of the format: its text, then its conversion.
+template <const char* kFormat, size_t J, typename Values>
+[[gnu::always_inline]] inline bool PutKnownPiece(Cursor* out,
+                                                 const Values& values) {
+  constexpr const auto& read = KnownFormat<kFormat>::kRead;
+  constexpr Piece piece = read.pieces[J];
+  out->Copy(piece.text, piece.length);
+  if constexpr (Converts(piece.conversion)) {
+    return PutArgument<piece.conversion, piece.is_long, piece.left, piece.width,
+                       piece.precision>(out,
+                                        std::get<read.argument[J]>(values));
+  } else {
+    return true;
+  }
+}
+
+}  // namespace qvx::format
+
+namespace qvx {
+
+/// printf into a sink with a format that is a constant of the program (a
+/// named array, so that it can be a template argument): the format is read
+/// and its arguments' types checked when the program is compiled, and each
+/// call writes its pieces in line. The bytes are those of Emit.
+template <const char* kFormat, typename... Args>
+void EmitFormat(Sink& sink, Args... args) {
+  using Known = format::KnownFormat<kFormat>;
+  static_assert(Known::kRead.arguments == sizeof...(Args),
+                "one argument a conversion");
+  if (sink.Failed()) {
+    return;
+  }
+  const std::tuple<Args...> values(args...);
+  // The pieces in turn; only when all are written is any of it kept.
+  auto put = [&]<size_t... J>(std::index_sequence<J...>) {
+    format::Cursor out(&sink);
+    if ((format::PutKnownPiece<kFormat, J>(&out, values) && ...)) {
+      out.Commit();
+      return true;
+    }
+    return false;
+  };
+  if (!put(std::make_index_sequence<Known::kCount>())) {
+    EmitUnchecked(sink, kFormat, args...);
+  }
+}
+
+}  // namespace qvx

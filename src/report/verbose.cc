@@ -12,6 +12,48 @@ double Percent(long part, long whole) {
              : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
 
+// The block after the rule and its title: the LoC and line counts, the
+// keywords and the analysis, side by side.
+constexpr char kVerboseBlock[] =
+    "\n  -------------- LoC ---------------"
+    "  case .................: %12ld\n"
+    "  Lines of Code (LoC)...: %10ld"
+    "  break ................: %12ld\n"
+    "  Lines of just { or } .: %10ld"
+    "  if ...................: %12ld\n"
+    "  Lines of just ( or ) .: %10ld"
+    "  else .................: %12ld\n"
+    "  Effective LoC (eLoC) .: %10ld"
+    "  goto .................: %12ld\n"
+    "  -------------- Lines -------------"
+    "  return ...............: %12ld\n"
+    "  Blank Lines ..........: %10ld"
+    "  exit() _exit() abort(): %5ld,%3ld,%2ld\n"
+    "  Comment Lines ........: %10ld"
+    "  struct, union ........: %5ld, %5ld\n"
+    "  Total Logical Lines ..: %10ld"
+    "  class, typedef .......: %5ld, %5ld\n"
+    "  Total Physical Lines .: %10ld"
+    "  template, friend .....: %5ld, %5ld\n"
+    "  ----------- Key Words ------------"
+    "  -------------- Analysis ------------\n"
+    "  Code Statements ; ....: %10ld"
+    "  #preproc, Macros .....: %5ld, %5ld\n"
+    "  #include .............: %10ld"
+    "  Paren Count (,) ......: %5ld, %5ld\n"
+    "  #define ..............: %10ld"
+    "  Brace Count {,} ......: %5ld, %5ld\n"
+    "  const, enum ..........: %4ld, %4ld"
+    "  Bracket Count [,] ....: %5ld, %5ld\n"
+    "  do, while ............: %4ld, %4ld"
+    "  Chars/Line, Notices ..: %5ld, %5ld\n"
+    "  for ..................: %10ld"
+    "  Code, eCode Lines ....:%5.1f%%,%5.1f%%\n"
+    "  switch ...............: %10ld"
+    "  Comment, Blank Lines .:%5.1f%%,%5.1f%%\n"
+    "  default ..............: %10ld"
+    "  Characters, Spaces ...:%5.1f%%,%5.1f%%\n";
+
 }  // namespace
 
 void ShowVerbose(RunContext* ctx) {
@@ -23,60 +65,24 @@ void ShowVerbose(RunContext* ctx) {
 
   DashRule(ctx, true);
   PutCentered(ctx, "~~ LOC, Keywords and Metrics ~~");
-  PutText(ctx, "\n  -------------- LoC ---------------");
-  Print(ctx, "  case .................: %12ld\n", ctx->CaseCount);
-  Print(ctx, "  Lines of Code (LoC)...: %10ld", ctx->CodeLines);
-  Print(ctx, "  break ................: %12ld\n", ctx->BreakCount);
-  Print(ctx, "  Lines of just { or } .: %10ld", ctx->BraceOnlyLines);
-  Print(ctx, "  if ...................: %12ld\n", ctx->IfCount);
-  Print(ctx, "  Lines of just ( or ) .: %10ld", ctx->ParenOnlyLines);
-  Print(ctx, "  else .................: %12ld\n", ctx->ElseCount);
-  Print(ctx, "  Effective LoC (eLoC) .: %10ld", eloc);
-  Print(ctx, "  goto .................: %12ld\n", ctx->GotoCount);
-  PutText(ctx, "  -------------- Lines -------------");
-  Print(ctx, "  return ...............: %12ld\n", ctx->ReturnCount);
-  Print(ctx, "  Blank Lines ..........: %10ld", ctx->BlankLines);
-  Print(ctx, "  exit() _exit() abort(): %5ld,%3ld,%2ld\n", ctx->ExitCount,
-        ctx->UnderscoreExitCount, ctx->AbortCount);
-  Print(ctx, "  Comment Lines ........: %10ld", ctx->CommentLines);
-  Print(ctx, "  struct, union ........: %5ld, %5ld\n", ctx->StructCount,
-        ctx->UnionCount);
-  Print(ctx, "  Total Logical Lines ..: %10ld", logical);
-  Print(ctx, "  class, typedef .......: %5ld, %5ld\n", ctx->ClassCount,
-        ctx->TypedefCount);
-  Print(ctx, "  Total Physical Lines .: %10ld", ctx->PhysicalLines);
-  Print(ctx, "  template, friend .....: %5ld, %5ld\n", ctx->TemplateCount,
-        ctx->FriendCount);
-  PutText(ctx, "  ----------- Key Words ------------");
-  Print(ctx, "  -------------- Analysis ------------\n");
-  Print(ctx, "  Code Statements ; ....: %10ld",
-        ctx->SemicolonCount - ctx->ForCount);
-  Print(ctx, "  #preproc, Macros .....: %5ld, %5ld\n", ctx->PreprocessorCount,
-        ctx->MacroCount);
-  Print(ctx, "  #include .............: %10ld", ctx->IncludeCount);
-  Print(ctx, "  Paren Count (,) ......: %5ld, %5ld\n", ctx->OpenParenCount,
-        ctx->CloseParenCount);
-  Print(ctx, "  #define ..............: %10ld", ctx->DefineCount);
-  Print(ctx, "  Brace Count {,} ......: %5ld, %5ld\n", ctx->OpenBraceCount,
-        ctx->CloseBraceCount);
-  Print(ctx, "  const, enum ..........: %4ld, %4ld", ctx->ConstCount,
-        ctx->EnumCount);
-  Print(ctx, "  Bracket Count [,] ....: %5ld, %5ld\n", ctx->OpenBracketCount,
-        ctx->CloseBracketCount);
-  Print(ctx, "  do, while ............: %4ld, %4ld", ctx->DoCount,
-        ctx->WhileCount);
-  Print(ctx, "  Chars/Line, Notices ..: %5ld, %5ld\n", per_line,
-        ctx->NoticeCount);
-  Print(ctx, "  for ..................: %10ld", ctx->ForCount);
-  Print(ctx, "  Code, eCode Lines ....:%5.1f%%,%5.1f%%\n",
-        Percent(ctx->CodeLines, logical), Percent(eloc, logical));
-  Print(ctx, "  switch ...............: %10ld", ctx->SwitchCount);
-  Print(ctx, "  Comment, Blank Lines .:%5.1f%%,%5.1f%%\n",
-        Percent(ctx->CommentLines, logical), Percent(ctx->BlankLines, logical));
-  Print(ctx, "  default ..............: %10ld", ctx->DefaultCount);
-  Print(ctx, "  Characters, Spaces ...:%5.1f%%,%5.1f%%\n",
-        Percent(ctx->CharCount - ctx->SpaceCount, ctx->CharCount),
-        Percent(ctx->SpaceCount, ctx->CharCount));
+  Print<kVerboseBlock>(
+      ctx, ctx->CaseCount, ctx->CodeLines, ctx->BreakCount, ctx->BraceOnlyLines,
+      ctx->IfCount, ctx->ParenOnlyLines, ctx->ElseCount, eloc, ctx->GotoCount,
+      ctx->ReturnCount, ctx->BlankLines, ctx->ExitCount,
+      ctx->UnderscoreExitCount, ctx->AbortCount, ctx->CommentLines,
+      ctx->StructCount, ctx->UnionCount, logical, ctx->ClassCount,
+      ctx->TypedefCount, ctx->PhysicalLines, ctx->TemplateCount,
+      ctx->FriendCount, ctx->SemicolonCount - ctx->ForCount,
+      ctx->PreprocessorCount, ctx->MacroCount, ctx->IncludeCount,
+      ctx->OpenParenCount, ctx->CloseParenCount, ctx->DefineCount,
+      ctx->OpenBraceCount, ctx->CloseBraceCount, ctx->ConstCount,
+      ctx->EnumCount, ctx->OpenBracketCount, ctx->CloseBracketCount,
+      ctx->DoCount, ctx->WhileCount, per_line, ctx->NoticeCount, ctx->ForCount,
+      Percent(ctx->CodeLines, logical), Percent(eloc, logical),
+      ctx->SwitchCount, Percent(ctx->CommentLines, logical),
+      Percent(ctx->BlankLines, logical), ctx->DefaultCount,
+      Percent(ctx->CharCount - ctx->SpaceCount, ctx->CharCount),
+      Percent(ctx->SpaceCount, ctx->CharCount));
 }
 
 }  // namespace qvx

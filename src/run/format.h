@@ -184,6 +184,51 @@ inline void PutDigits(char* end, unsigned long value) {
   out->Advance(q);
 }
 
+// The conversions that take an argument, as printf writes them. %s and %f
+// return false, with nothing written, for what vsnprintf is to format: a
+// null text, and a value longer than FormatFixed writes.
+
+// %d: a signed value.
+[[gnu::always_inline]] inline void PutSigned(Cursor* out, long value,
+                                             size_t width, bool left) {
+  bool negative = value < 0;
+  auto magnitude = static_cast<unsigned long>(value);
+  PutInteger(out, negative ? 0UL - magnitude : magnitude, negative, width,
+             left);
+}
+
+// %s, cut to `precision` characters when it is not negative.
+[[gnu::always_inline]] inline bool PutString(Cursor* out, const char* text,
+                                             long precision, size_t width,
+                                             bool left) {
+  if (text == nullptr) {
+    return false;
+  }
+  size_t length = precision >= 0 ? strnlen(text, static_cast<size_t>(precision))
+                                 : std::strlen(text);
+  PutField(out, text, length, width, left);
+  return true;
+}
+
+// %c.
+[[gnu::always_inline]] inline void PutChar(Cursor* out, char c, size_t width,
+                                           bool left) {
+  PutField(out, &c, 1, width, left);
+}
+
+// %f with `precision` digits (6 when it is negative).
+[[gnu::always_inline]] inline bool PutFixed(Cursor* out, double value,
+                                            int precision, size_t width,
+                                            bool left) {
+  char digits[kFixedSize];
+  size_t length = FormatFixed(value, precision < 0 ? 6 : precision, digits);
+  if (length == 0) {
+    return false;
+  }
+  PutField(out, digits, length, width, left);
+  return true;
+}
+
 // A stretch of a format: literal text, then at most one conversion.
 struct Piece {
   const char* text = nullptr;
@@ -326,20 +371,15 @@ struct KnownFormat {
   static constexpr Read kRead{};
 };
 
-/// Writes one argument as its conversion asks. False, with nothing kept,
-/// for what vsnprintf is to format: a null %s, or a %f longer than
-/// FormatFixed writes. The types are those printf takes for the conversion.
+/// Writes one argument as its conversion asks (false as PutString and
+/// PutFixed are). The types are those printf takes for the conversion.
 template <char kConversion, bool kLong, bool kLeft, size_t kWidth,
           int kPrecision, typename T>
 [[gnu::always_inline]] inline bool PutArgument(Cursor* out, T value) {
   if constexpr (kConversion == 'd') {
     static_assert(std::is_same_v<T, std::conditional_t<kLong, long, int>>,
                   "%d takes an int, %ld a long");
-    long wide = value;
-    bool negative = wide < 0;
-    auto magnitude = static_cast<unsigned long>(wide);
-    PutInteger(out, negative ? 0UL - magnitude : magnitude, negative, kWidth,
-               kLeft);
+    PutSigned(out, value, kWidth, kLeft);
   } else if constexpr (kConversion == 'u') {
     static_assert(
         std::is_same_v<T, std::conditional_t<kLong, unsigned long, unsigned>>,
@@ -348,27 +388,15 @@ template <char kConversion, bool kLong, bool kLeft, size_t kWidth,
   } else if constexpr (kConversion == 's') {
     static_assert(std::is_same_v<T, const char*> || std::is_same_v<T, char*>,
                   "%s takes a C string");
-    if (value == nullptr) {
-      return false;
-    }
-    size_t length = kPrecision >= 0
-                        ? strnlen(value, static_cast<size_t>(kPrecision))
-                        : std::strlen(value);
-    PutField(out, value, length, kWidth, kLeft);
+    return PutString(out, value, kPrecision, kWidth, kLeft);
   } else if constexpr (kConversion == 'c') {
     static_assert(std::is_same_v<T, int> || std::is_same_v<T, char>,
                   "%c takes an int");
-    char c = static_cast<char>(value);
-    PutField(out, &c, 1, kWidth, kLeft);
+    PutChar(out, static_cast<char>(value), kWidth, kLeft);
   } else {
     static_assert(kConversion == 'f' && std::is_same_v<T, double>,
                   "%f takes a double");
-    char digits[kFixedSize];
-    size_t length = FormatFixed(value, kPrecision < 0 ? 6 : kPrecision, digits);
-    if (length == 0) {
-      return false;
-    }
-    PutField(out, digits, length, kWidth, kLeft);
+    return PutFixed(out, value, kPrecision, kWidth, kLeft);
   }
   return true;
 }

@@ -147,46 +147,33 @@ bool PutPieces(Sink* sink, const Piece* piece, va_list* args) {
         if (piece->star_precision) {
           precision = va_arg(*args, int);
         }
-        const char* text = va_arg(*args, const char*);
-        if (text == nullptr) {
+        if (!PutString(&out, va_arg(*args, const char*), precision,
+                       piece->width, piece->left)) {
           return false;
         }
-        size_t length = precision >= 0
-                            ? strnlen(text, static_cast<size_t>(precision))
-                            : std::strlen(text);
-        PutField(&out, text, length, piece->width, piece->left);
         break;
       }
-      case 'd': {
-        long value = piece->is_long ? va_arg(*args, long) : va_arg(*args, int);
-        bool negative = value < 0;
-        auto magnitude = static_cast<unsigned long>(value);
-        PutInteger(&out, negative ? 0UL - magnitude : magnitude, negative,
-                   piece->width, piece->left);
+      case 'd':
+        PutSigned(&out,
+                  piece->is_long ? va_arg(*args, long) : va_arg(*args, int),
+                  piece->width, piece->left);
         break;
-      }
       case 'u': {
         unsigned long value = piece->is_long ? va_arg(*args, unsigned long)
                                              : va_arg(*args, unsigned int);
         PutInteger(&out, value, false, piece->width, piece->left);
         break;
       }
-      case 'c': {
-        char c = static_cast<char>(va_arg(*args, int));
-        PutField(&out, &c, 1, piece->width, piece->left);
+      case 'c':
+        PutChar(&out, static_cast<char>(va_arg(*args, int)), piece->width,
+                piece->left);
         break;
-      }
-      default: {  // 'f'
-        char digits[kFixedSize];
-        size_t length =
-            FormatFixed(va_arg(*args, double),
-                        piece->precision < 0 ? 6 : piece->precision, digits);
-        if (length == 0) {
+      default:  // 'f'
+        if (!PutFixed(&out, va_arg(*args, double), piece->precision,
+                      piece->width, piece->left)) {
           return false;
         }
-        PutField(&out, digits, length, piece->width, piece->left);
         break;
-      }
     }
   }
 }

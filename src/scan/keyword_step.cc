@@ -55,12 +55,17 @@ void PreStep(const LineRecord& rec, long i, RunContext* ctx) {
   if (IsBlank(next) || next == ';' || next == ')' || next == ',') {
     return;
   }
-  bool plus = c == '+';
-  if (ctx->InMacro) {
-    Print(ctx, plus ? kMsgPreIncrementMacro : kMsgPreDecrementMacro,
-          ctx->PhysicalLines);
-  } else if (RaiseNotice(ctx, plus ? NoticePreIncrement : NoticePreDecrement)) {
-    Print(ctx, plus ? kMsgPreIncrement : kMsgPreDecrement, ctx->PhysicalLines);
+  const long line = ctx->PhysicalLines;
+  if (c == '+') {
+    if (ctx->InMacro) {
+      Print<kMsgPreIncrementMacro>(ctx, line);
+    } else if (RaiseNotice(ctx, NoticePreIncrement)) {
+      Print<kMsgPreIncrement>(ctx, line);
+    }
+  } else if (ctx->InMacro) {
+    Print<kMsgPreDecrementMacro>(ctx, line);
+  } else if (RaiseNotice(ctx, NoticePreDecrement)) {
+    Print<kMsgPreDecrement>(ctx, line);
   }
 }
 

@@ -112,8 +112,11 @@ namespace {
 using format::Cursor;
 using format::kStartRoom;
 using format::Piece;
-using format::PutField;
+using format::PutChar;
+using format::PutFixed;
 using format::PutInteger;
+using format::PutSigned;
+using format::PutString;
 using format::ReadPiece;
 
 // Reads the pieces of `format` onto `pieces`; false when vsnprintf is to

@@ -20,28 +20,36 @@
 
 namespace qvx {
 
-bool Sink::Flush() {
-  if (fd_ < 0 || failed_) {
-    return !failed_;
-  }
-  const char* data = buffer_.data();
-  size_t left = length_;
-  while (left > 0) {
-    ssize_t n = ::write(fd_, data, left);
+bool Sink::WriteAll(const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd_, data, size);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
       }
       failed_ = true;
       error_ = errno;
-      length_ = 0;
       return false;
     }
     data += n;
-    left -= static_cast<size_t>(n);
+    size -= static_cast<size_t>(n);
   }
-  length_ = 0;
   return true;
+}
+
+bool Sink::Flush() {
+  if (fd_ < 0 || failed_) {
+    return !failed_;
+  }
+  bool written = WriteAll(buffer_.data(), length_);
+  length_ = 0;
+  return written;
+}
+
+void Sink::WriteThrough(std::string_view text) {
+  if (Flush()) {
+    WriteAll(text.data(), text.size());
+  }
 }
 
 char* Sink::Grow(size_t count) {

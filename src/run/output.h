@@ -40,6 +40,10 @@ class Sink {
     if (failed_ || text.empty()) {
       return;
     }
+    if (fd_ >= 0 && text.size() >= kFlushSize) {
+      WriteThrough(text);
+      return;
+    }
     char* end = Room(text.size());
     std::memcpy(end, text.data(), text.size());
     Commit(end + text.size());
@@ -106,6 +110,11 @@ class Sink {
   // Makes room for `count` bytes behind the held text; returns where it
   // ends.
   char* Grow(size_t count);
+  // A text at least as large as the buffer goes to the descriptor as it
+  // stands, behind what the buffer holds, without a copy.
+  void WriteThrough(std::string_view text);
+  // Writes the bytes to the descriptor; keeps the error of a failure.
+  bool WriteAll(const char* data, size_t size);
 
   int fd_ = -1;
   // All of it is room; the first `length_` bytes are the held text. Text()

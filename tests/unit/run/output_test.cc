@@ -240,6 +240,13 @@ TEST(SinkTest, FileSinkFlushesAtSixtyFourKiB) {
     EXPECT_EQ(FileSize(fd), 65546);
     sink.Write("end");
     expected += "end";
+    // A text as large as the buffer is written at once, behind what the
+    // buffer holds.
+    std::string large(70000, 'c');
+    sink.Write(large);
+    expected += large;
+    EXPECT_EQ(FileSize(fd), 65546 + 3 + 70000);
+    EXPECT_EQ(sink.Text(), "");
   }
   close(fd);
   std::string written;
@@ -274,6 +281,11 @@ TEST(SinkTest, FailedWriteDropsTheRest) {
   sink.Commit(room + 3);
   EXPECT_EQ(sink.Text(), "");
   EXPECT_FALSE(sink.Flush());
+  // A text written at once fails alike.
+  Sink large(fd);
+  large.Write(std::string(70000, 'c'));
+  EXPECT_TRUE(large.Failed());
+  EXPECT_EQ(large.Error(), ENOSPC);
   close(fd);
 }
 

@@ -452,8 +452,9 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
   }
 
   const long n = rec.scan_length;
-  ctx->SpaceCount += CountSpaces(text, n);
-  for (long i = LeadingBlanks(text); i < n; ++i) {
+  const LineBlanks blanks = BlanksOf(text, n);
+  ctx->SpaceCount += blanks.spaces;
+  for (long i = blanks.lead; i < n; ++i) {
     char c = text[i];
     if (rec.blank && IsVisible(c)) {
       rec.first_visible = i;

@@ -125,5 +125,23 @@ TEST(CountSpacesTest, CountsEveryBlankWhateverTheLength) {
   }
 }
 
+// The lead ends at the first other character or at the line end, within
+// the first block or past it.
+TEST(CountSpacesTest, LeadEndsAtTheFirstOtherCharacter) {
+  const std::pair<std::string, long> cases[] = {
+      {"\n", 0},
+      {" \t x y\n", 3},
+      {"   \n", 3},
+      {std::string(16, ' ') + "\n", 16},
+      {std::string(15, '\t') + " \t;\n", 17},
+      {std::string(40, ' ') + "x\n", 40},
+  };
+  for (const auto& [line, lead] : cases) {
+    const std::string room = line + std::string(16, ' ');
+    const long n = static_cast<long>(line.size()) - 1;
+    EXPECT_EQ(BlanksOf(room.data(), n).lead, lead) << line;
+  }
+}
+
 }  // namespace
 }  // namespace qvx

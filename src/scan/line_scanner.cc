@@ -531,7 +531,8 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
   if (rec.has_code) {
     TemplateTrace(rec, ctx);
     ++ctx->CodeLines;
-    ctx->PrevCodeLine.assign(text, static_cast<size_t>(rec.length));
+    // Copied only when read or when the reader's buffer changes.
+    ctx->PrevCodeLine.Refer(text, static_cast<size_t>(rec.length));
   }
   if (rec.last_visible == '\\') {
     return;  // the line continues on the next one

@@ -85,7 +85,7 @@ TEST(ParseLineTest, KeyStringFoundInComment) {
 TEST(ParseLineTest, PrevCodeLineKeepsTheLastCodeLine) {
   RunContext ctx{RunContext::InMemory{}};
   ScanSource("int x;\n\n/* c */\n", &ctx);
-  EXPECT_EQ(ctx.PrevCodeLine, "int x;\n");
+  EXPECT_EQ(ctx.PrevCodeLine.str(), "int x;\n");
 }
 
 TEST(ScanOpsTest, SingleCharNextCharFindCodeChar) {

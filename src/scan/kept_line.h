@@ -30,8 +30,7 @@ class KeptLine {
   /// Copies the bytes that Refer noted, if any: they may change after.
   void Own() const {
     if (data_ != nullptr) {
-      text_.assign(data_, size_);
-      data_ = nullptr;
+      Copy();
     }
   }
   /// Makes the line a copy of `line`.
@@ -50,6 +49,12 @@ class KeptLine {
   bool empty() const { return size() == 0; }
 
  private:
+  // Out of line: the callers of Own are many, and most find nothing to copy.
+  [[gnu::noinline]] void Copy() const {
+    text_.assign(data_, size_);
+    data_ = nullptr;
+  }
+
   mutable std::string text_;
   mutable const char* data_ = nullptr;  // the bytes noted, or none
   mutable size_t size_ = 0;             // their number

@@ -553,9 +553,7 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
   if ((ctx->DeterministicMode | ctx->CommentDocMode) != 0) [[unlikely]] {
     LineTraces(rec, ctx);
   }
-  if (rec.blank) {
-    ++ctx->BlankLines;
-  }
+  ctx->BlankLines += rec.blank;  // 1 or 0
   if (rec.has_code) {
     TemplateTrace(rec, ctx);
     ++ctx->CodeLines;

@@ -103,26 +103,30 @@ inline LineBlanks BlanksOf(const char* text, long n) {
   // are all blanks.
   unsigned leading = static_cast<unsigned>(_mm_movemask_epi8(
       _mm_or_si128(blanks, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
-  long lead = __builtin_ctz(~leading | 0x10000u);
+  // ~leading has bit 16 set: the lead is at most 16.
+  long lead = static_cast<unsigned>(__builtin_ctz(~leading));
   if (leading == 0xffffu) [[unlikely]] {
     while (IsBlank(text[lead])) {
       ++lead;
     }
   }
   // Each lane counts the blanks it sees (a match is -1, taken away), up to
-  // 255 blocks without wrapping. The last block, whole or not, is masked.
-  __m128i lanes = _mm_setzero_si128();
-  long at = 0;
-  while (at + 16 <= n) {
-    lanes = _mm_sub_epi8(lanes, blanks);
-    at += 16;
+  // 255 blocks without wrapping. The block after the whole ones is masked.
+  const long whole = n & ~15L;
+  if (whole > 0) {
     blanks = _mm_cmpeq_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), blank);
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + whole)), blank);
   }
-  lanes = _mm_sub_epi8(
-      lanes,
+  __m128i lanes = _mm_sub_epi8(
+      _mm_setzero_si128(),
       _mm_and_si128(blanks, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                                kKeep + 16 - (n - at)))));
+                                kKeep + 16 - (n - whole)))));
+  for (long at = 0; at < whole; at += 16) {
+    lanes = _mm_sub_epi8(
+        lanes, _mm_cmpeq_epi8(
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)),
+                   blank));
+  }
   __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
   long spaces = _mm_cvtsi128_si64(sums) +
                 _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));

@@ -246,12 +246,14 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx,
   const long size = regular ? static_cast<long>(status->st_size) : -1;
   const size_t block = LineReader::BlockSizeFor(size);
   auto reader = std::make_unique<LineReader>(fd, block, size);
+  reader->Keep(&ctx->PrevCodeLine);
   bool counted = false;
   if (LineClassesSuffice(*ctx) && regular) {
     counted = CountLines(reader.get(), ctx);
     if (!counted && ::lseek(fd, 0, SEEK_SET) == 0) {
       // The file is scanned again, from its start, by the full scanner.
       reader = std::make_unique<LineReader>(fd, block, size);
+      reader->Keep(&ctx->PrevCodeLine);
     }
   }
   std::string_view piece;

@@ -12,6 +12,7 @@
 
 #include "run/format.h"
 #include "run/output.h"
+#include "scan/kept_line.h"
 #include "scan/line_reader.h"
 #include "work/llist.h"
 
@@ -81,7 +82,7 @@ struct RunContext {
   long FileCount = 0;                          // file arguments, or names taken
 
   // --- Texts carried from file to file (scan, recognise) --------------------
-  std::string PrevCodeLine;   // last line that held code, as read
+  KeptLine PrevCodeLine;      // last line that held code, as read
   std::string FunctionName;   // pending or current function
   std::string ClassName;      // name after the last "class"
   std::string TemplateText;   // last line with a counted "template"

@@ -430,7 +430,7 @@ struct CountedFields {
 bool CountLines(LineReader* reader, RunContext* ctx) {
   const CountedFields before(*ctx);
   ClassTrack track;
-  track.prev = ctx->PrevCodeLine;
+  track.prev = ctx->PrevCodeLine.str();
   std::string_view piece;
   while (!track.restart) {
 #if defined(__SSE2__)

@@ -65,6 +65,7 @@ size_t LineReader::BlockSizeFor(long file_size) {
 }
 
 void LineReader::Fill() {
+  Release();
   char* base = base_;
   if (begin_ > 0) {
     std::memmove(base, base + begin_, raw_end_ - begin_);

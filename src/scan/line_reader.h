@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "scan/kept_line.h"
+
 namespace qvx {
 
 /// Cuts a file into the pieces the scanner and the listing see, reading it
@@ -27,6 +29,14 @@ class LineReader {
   /// as any other.
   explicit LineReader(int fd, size_t block_size = kLargeBlock,
                       long file_size = -1);
+  ~LineReader() { Release(); }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  /// Has `line` copy what it refers to before the bytes of the pieces
+  /// handed out change (at the next read into the buffer) and before the
+  /// reader goes: a piece that the line notes stays readable through it.
+  void Keep(KeptLine* line) { kept_ = line; }
 
   static constexpr size_t kLargeBlock = 1 << 18;
   /// A block size for a file of `file_size` bytes (0 or less when unknown).
@@ -76,6 +86,12 @@ class LineReader {
   void FindNul();
   // Puts back the byte that the NUL after the last piece stands on.
   void RestoreSaved() { base_[saved_at_] = saved_byte_; }
+  // Lets the kept line copy the piece it may refer to.
+  void Release() {
+    if (kept_ != nullptr) {
+      kept_->Own();
+    }
+  }
 
   int fd_;
   std::unique_ptr<char[]> buffer_;  // not zero-filled: it is read into
@@ -97,6 +113,7 @@ class LineReader {
   // 64 (or kNoChunk); bytes past ready_end_ are never LF.
   size_t chunk_ = kNoChunk;
   uint64_t line_ends_ = 0;
+  KeptLine* kept_ = nullptr;  // a line that may refer to a piece, or none
 };
 
 }  // namespace qvx

@@ -423,6 +423,16 @@ inline long CodeRun(LineRecord* rec, long i, long n, RunContext* ctx) {
   return CodeRunWith<false>(rec, i, n, ctx);
 }
 
+// The visible characters that begin code where no comment or literal is
+// open: all but quotes, '/' and '*', which the loop looks at first.
+constexpr ByteTable<bool> kBeginsCode = [] {
+  ByteTable<bool> table(false);
+  for (int c = 0x21; c <= 0x7e; ++c) {
+    table.of[c] = true;
+  }
+  return table.Set("\"'/*", false);
+}();
+
 }  // namespace
 
 void ParseLine(std::string_view piece, long line, RunContext* ctx) {
@@ -431,29 +441,46 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
     return;
   }
   LineRecord rec{text, static_cast<long>(piece.size()), 0, line};
-  if (!ctx->KeyStringFound && ctx->KeyStringSet &&
-      piece.find(ctx->KeyString) != std::string_view::npos) {
-    ctx->KeyStringFound = 1;
-  }
-  if (ctx->BraceDepth < 0) {
-    ctx->BraceDepth = 0;
+  // What a line seldom meets as it begins, tested at once.
+  if ((ctx->KeyStringSet | ctx->InBlockComment | (ctx->BraceDepth < 0)) != 0)
+      [[unlikely]] {
+    if (!ctx->KeyStringFound && ctx->KeyStringSet &&
+        piece.find(ctx->KeyString) != std::string_view::npos) {
+      ctx->KeyStringFound = 1;
+    }
+    if (ctx->BraceDepth < 0) {
+      ctx->BraceDepth = 0;
+    }
+    if (ctx->InBlockComment) {
+      rec.has_block_comment = 1;
+      rec.blank = 0;
+    }
   }
   rec.scan_length = rec.length > 0 && text[rec.length - 1] == '\n'
                         ? rec.length - 1
                         : rec.length;
   ctx->CharCount += rec.scan_length;
-  if (ctx->InBlockComment) {
-    rec.has_block_comment = 1;
-    rec.blank = 0;
-  }
   LineLengthNotice(rec, ctx);
   if (ctx->ClassNamePending) {
     GetClassname(text, 0, ctx);
   }
 
   const long n = rec.scan_length;
-  ctx->SpaceCount += CountSpaces(text, n);
-  for (long i = LeadingBlanks(text); i < n; ++i) {
+  const LineBlanks blanks = BlanksOf(text, n);
+  ctx->SpaceCount += blanks.spaces;
+  long i = blanks.lead;
+  // The usual line: no comment or literal is open, and code begins at the
+  // first character after the lead. That character makes the line one of
+  // code, and the run through code starts there as it would in the loop.
+  if ((ctx->InBlockComment | ctx->InLineComment | ctx->InString |
+       ctx->InCharLiteral) == 0 &&
+      kBeginsCode.of[static_cast<unsigned char>(text[i])]) {
+    rec.first_visible = i;
+    rec.blank = 0;
+    rec.has_code = 1;
+    i = CodeRun(&rec, i, n, ctx) + 1;
+  }
+  for (; i < n; ++i) {
     char c = text[i];
     if (rec.blank && IsVisible(c)) {
       rec.first_visible = i;
@@ -523,14 +550,15 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
   }
   rec.last_visible = LastVisible(text, n);
 
-  LineTraces(rec, ctx);
-  if (rec.blank) {
-    ++ctx->BlankLines;
+  if ((ctx->DeterministicMode | ctx->CommentDocMode) != 0) [[unlikely]] {
+    LineTraces(rec, ctx);
   }
+  ctx->BlankLines += rec.blank;  // 1 or 0
   if (rec.has_code) {
     TemplateTrace(rec, ctx);
     ++ctx->CodeLines;
-    ctx->PrevCodeLine.assign(text, static_cast<size_t>(rec.length));
+    // Copied only when read or when the reader's buffer changes.
+    ctx->PrevCodeLine.Refer(text, static_cast<size_t>(rec.length));
   }
   if (rec.last_visible == '\\') {
     return;  // the line continues on the next one

@@ -8,7 +8,9 @@ namespace qvx {
 
 /// Scans one piece of a line (as the line reader cuts it: at most 511
 /// characters, normally ending in '\n', and followed by a NUL byte and 63
-/// more bytes that can be read):
+/// more bytes that can be read; its bytes stay as they are until
+/// ctx->PrevCodeLine.Own() is called, as the reader that Keeps that line
+/// does):
 /// classifies it, moves the file's counters, runs the keyword step and the
 /// recognisers, raises the line notices and prints the per-line traces.
 void ParseLine(std::string_view text, long line, RunContext* ctx);

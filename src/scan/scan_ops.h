@@ -78,36 +78,78 @@ inline long FindFirstOf(const char* text, long from, long n, char a, char b,
 /// its line end: how the template and class lines of -t show a line.
 std::string TemplateLineText(const char* text);
 
-/// The blanks (0x20) of text[0, n), sixteen bytes at a time; the bytes of
-/// the last sixteen that lie past n are masked off. Reads up to 15 bytes
-/// past n, which must be readable, as they are behind a piece of the line
-/// reader.
-inline long CountSpaces(const char* text, long n) {
+/// The blanks of text[0, n): its blanks (0x20), and how many blanks and
+/// tabs it begins with.
+struct LineBlanks {
+  long spaces;
+  long lead;
+};
+
+/// The blanks of text[0, n) found in one pass, sixteen bytes at a time; the
+/// bytes of the last sixteen that lie past n are masked off. n is below 4080
+/// (a piece of the line reader is at most 511 bytes), and text[n] is neither
+/// a blank nor a tab, as the line end or the NUL behind a piece. Reads up to
+/// 15 bytes past n, which must be readable, as they are behind a piece.
+inline LineBlanks BlanksOf(const char* text, long n) {
 #if defined(__SSE2__)
   // Sixteen 0xff then sixteen 0: loaded from 16 - r, the first r lanes pass.
   alignas(16) static constexpr unsigned char kKeep[32] = {
       0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
       0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
   const __m128i blank = _mm_set1_epi8(' ');
-  const __m128i one = _mm_set1_epi8(1);
-  __m128i sums = _mm_setzero_si128();
-  for (long i = 0; i < n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const long left = n - i < 16 ? n - i : 16;
-    __m128i hit = _mm_and_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(v, blank), one),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - left)));
-    sums = _mm_add_epi64(sums, _mm_sad_epu8(hit, _mm_setzero_si128()));
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  __m128i blanks = _mm_cmpeq_epi8(v, blank);
+  // text[n] ends the lead, which the first sixteen bytes find unless they
+  // are all blanks.
+  unsigned leading = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(blanks, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
+  // ~leading has bit 16 set: the lead is at most 16.
+  long lead = static_cast<unsigned>(__builtin_ctz(~leading));
+  if (leading == 0xffffu) [[unlikely]] {
+    while (IsBlank(text[lead])) {
+      ++lead;
+    }
   }
-  return _mm_cvtsi128_si64(sums) +
-         _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+  // Each lane counts the blanks it sees (a match is -1, taken away), up to
+  // 255 blocks without wrapping. The block after the whole ones is masked.
+  const long whole = n & ~15L;
+  if (whole > 0) {
+    blanks = _mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + whole)), blank);
+  }
+  __m128i lanes = _mm_sub_epi8(
+      _mm_setzero_si128(),
+      _mm_and_si128(blanks, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                kKeep + 16 - (n - whole)))));
+  for (long at = 0; at < whole; at += 16) {
+    lanes = _mm_sub_epi8(
+        lanes, _mm_cmpeq_epi8(
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)),
+                   blank));
+  }
+  __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+  long spaces = _mm_cvtsi128_si64(sums) +
+                _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+  return {spaces, lead};
 #else
-  long spaces = 0;
+  LineBlanks found{0, -1};
   for (long i = 0; i < n; ++i) {
-    spaces += text[i] == ' ';
+    found.spaces += text[i] == ' ';
+    if (found.lead < 0 && !IsBlank(text[i])) {
+      found.lead = i;
+    }
   }
-  return spaces;
+  if (found.lead < 0) {
+    found.lead = n;
+  }
+  return found;
 #endif
+}
+
+/// The blanks (0x20) of text[0, n), as BlanksOf finds them (text[n] may be
+/// any byte: the lead is not used).
+inline long CountSpaces(const char* text, long n) {
+  return BlanksOf(text, n).spaces;
 }
 
 /// The first character after index p of `text` that is neither a blank nor

@@ -28,6 +28,7 @@ Classes Analyse(const std::string& bytes, size_t block, bool full) {
   ScratchFile file(bytes);
   RunContext ctx;
   LineReader reader(file.fd(), block);
+  reader.Keep(&ctx.PrevCodeLine);
   if (full) {
     std::string_view piece;
     while (reader.Next(&piece)) {

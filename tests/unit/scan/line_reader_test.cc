@@ -197,5 +197,33 @@ TEST(LineReaderTest, AFileIsReadWholeWhateverSizeItWasGiven) {
   }
 }
 
+// A kept line that refers to a piece is copied before the reads that
+// follow move the buffer, and before the reader goes.
+TEST(LineReaderTest, KeptLineOutlivesTheBytesItReferredTo) {
+  ScratchFile file("first line\nsecond\nthird line\nlast\n");
+  KeptLine kept;
+  for (bool refer_each : {false, true}) {
+    ASSERT_EQ(lseek(file.fd(), 0, SEEK_SET), 0);
+    {
+      LineReader reader(file.fd(), 4);
+      reader.Keep(&kept);
+      std::string_view piece;
+      ASSERT_TRUE(reader.Next(&piece));
+      kept.Refer(piece.data(), piece.size());
+      while (reader.Next(&piece)) {
+        if (refer_each) {
+          kept.Refer(piece.data(), piece.size());
+        }
+      }
+      if (!refer_each) {
+        EXPECT_EQ(kept.str(), "first line\n");
+      }
+    }
+    if (refer_each) {
+      EXPECT_EQ(kept.str(), "last\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qvx

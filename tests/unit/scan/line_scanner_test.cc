@@ -85,7 +85,7 @@ TEST(ParseLineTest, KeyStringFoundInComment) {
 TEST(ParseLineTest, PrevCodeLineKeepsTheLastCodeLine) {
   RunContext ctx{RunContext::InMemory{}};
   ScanSource("int x;\n\n/* c */\n", &ctx);
-  EXPECT_EQ(ctx.PrevCodeLine, "int x;\n");
+  EXPECT_EQ(ctx.PrevCodeLine.str(), "int x;\n");
 }
 
 TEST(ScanOpsTest, SingleCharNextCharFindCodeChar) {
@@ -122,6 +122,24 @@ TEST(CountSpacesTest, CountsEveryBlankWhateverTheLength) {
   for (size_t n = 0; n <= text.size(); ++n) {
     long expected = std::count(text.begin(), text.begin() + n, ' ');
     EXPECT_EQ(CountSpaces(room.data(), static_cast<long>(n)), expected) << n;
+  }
+}
+
+// The lead ends at the first other character or at the line end, within
+// the first block or past it.
+TEST(CountSpacesTest, LeadEndsAtTheFirstOtherCharacter) {
+  const std::pair<std::string, long> cases[] = {
+      {"\n", 0},
+      {" \t x y\n", 3},
+      {"   \n", 3},
+      {std::string(16, ' ') + "\n", 16},
+      {std::string(15, '\t') + " \t;\n", 17},
+      {std::string(40, ' ') + "x\n", 40},
+  };
+  for (const auto& [line, lead] : cases) {
+    const std::string room = line + std::string(16, ' ');
+    const long n = static_cast<long>(line.size()) - 1;
+    EXPECT_EQ(BlanksOf(room.data(), n).lead, lead) << line;
   }
 }
 

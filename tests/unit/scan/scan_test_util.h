@@ -36,6 +36,7 @@ inline void ScanSource(std::string_view source, RunContext* ctx) {
     }
     ++ctx->PhysicalLines;
     ParseLine(Padded(piece), ctx->PhysicalLines, ctx);
+    ctx->PrevCodeLine.Own();  // the padded piece is not kept
     start = end == std::string_view::npos ? source.size() : end + 1;
   }
 }

@@ -84,11 +84,11 @@ void Assignment(RunContext* ctx) {
 }
 
 // The '#' of a directive.
-void Directive(LineRecord* rec, long* i, RunContext* ctx) {
+bool Directive(LineRecord* rec, long* i, RunContext* ctx) {
   const char* text = rec->text;
   ctx->PreprocessorLine = 1;
   if (*i != 0 && !IsBlank(text[*i - 1])) {
-    return;  // token pasting and stringizing
+    return false;  // token pasting and stringizing
   }
   long q = *i + 1;
   while (IsBlank(text[q])) {
@@ -122,17 +122,20 @@ void Directive(LineRecord* rec, long* i, RunContext* ctx) {
   } else if (Word(text, q, "include", &after) && IsWhite(text[after])) {
     ++ctx->IncludeCount;
   }
+  return false;
 }
 
 // One handler a character that the step looks at: the step is one
 // indirect call through kStepTable, so a handler saves only the registers
-// its own case needs.
-using StepHandler = void (*)(LineRecord* rec, long* pos, RunContext* ctx);
+// its own case needs. Only the keywords, ')' and the braces change the
+// condition and scope state that a run through code reads.
+using StepHandler = bool (*)(LineRecord* rec, long* pos, RunContext* ctx);
 
-void NoStep(LineRecord*, long*, RunContext*) {
+bool NoStep(LineRecord*, long*, RunContext*) {
+  return false;
 }
 
-void OpenParen(LineRecord* rec, long* pos, RunContext* ctx) {
+bool OpenParen(LineRecord* rec, long* pos, RunContext* ctx) {
   if (AloneOnLine(rec, '(')) {
     rec->non_effective = 1;
     ++ctx->ParenOnlyLines;
@@ -142,9 +145,10 @@ void OpenParen(LineRecord* rec, long* pos, RunContext* ctx) {
   ++ctx->OpenParenCount;
   ++ctx->ParenDepth;
   FunctionNameHook(*rec, *pos, ctx);
+  return false;
 }
 
-void CloseParen(LineRecord* rec, long* pos, RunContext* ctx) {
+bool CloseParen(LineRecord* rec, long* pos, RunContext* ctx) {
   const char* text = rec->text;
   long i = *pos;
   if (AloneOnLine(rec, ')')) {
@@ -158,26 +162,31 @@ void CloseParen(LineRecord* rec, long* pos, RunContext* ctx) {
   }
   ++ctx->CloseParenCount;
   long before = ctx->ParenDepth--;
+  bool changed = false;
   if (ctx->InIfCondition && before == 1) {
     ctx->InIfCondition = 0;
+    changed = true;
   }
   if (ctx->InWhileCondition && ctx->ParenDepth == 0) {
     ctx->InWhileCondition = 0;
+    changed = true;
   }
-  ScopeArm(*rec, i, ctx);
+  return ScopeArm(*rec, i, ctx) || changed;
 }
 
-void OpenBracket(LineRecord*, long*, RunContext* ctx) {
+bool OpenBracket(LineRecord*, long*, RunContext* ctx) {
   ++ctx->OpenBracketCount;
   ++ctx->BracketDepth;
+  return false;
 }
 
-void CloseBracket(LineRecord*, long*, RunContext* ctx) {
+bool CloseBracket(LineRecord*, long*, RunContext* ctx) {
   ++ctx->CloseBracketCount;
   --ctx->BracketDepth;
+  return false;
 }
 
-void Semicolon(LineRecord* rec, long* pos, RunContext* ctx) {
+bool Semicolon(LineRecord* rec, long* pos, RunContext* ctx) {
   ctx->TypedefPending = 0;
   EndStructState(ctx);
   if (ctx->FunctionPending && ctx->BraceDepth <= 0 && !ctx->KrDeclarationSeen &&
@@ -189,9 +198,10 @@ void Semicolon(LineRecord* rec, long* pos, RunContext* ctx) {
     FriendClassNotice(*rec, *pos, ctx);
     ctx->FriendPending = 0;
   }
+  return false;
 }
 
-void Dot(LineRecord* rec, long* pos, RunContext* ctx) {
+bool Dot(LineRecord* rec, long* pos, RunContext* ctx) {
   const char* text = rec->text;
   long i = *pos;
   if (ctx->NoticeMode) {
@@ -204,19 +214,22 @@ void Dot(LineRecord* rec, long* pos, RunContext* ctx) {
       }
     }
   }
+  return false;
 }
 
-void PlusMinus(LineRecord* rec, long* pos, RunContext* ctx) {
+bool PlusMinus(LineRecord* rec, long* pos, RunContext* ctx) {
   PreStep(*rec, *pos, ctx);
+  return false;
 }
 
-void Question(LineRecord*, long*, RunContext* ctx) {
+bool Question(LineRecord*, long*, RunContext* ctx) {
   if (RaiseNotice(ctx, NoticeQuestionMark) && ctx->NoticeMode) {
     Print<kMsgQuestionMark>(ctx, ctx->PhysicalLines);
   }
+  return false;
 }
 
-void Equals(LineRecord* rec, long* pos, RunContext* ctx) {
+bool Equals(LineRecord* rec, long* pos, RunContext* ctx) {
   const char* text = rec->text;
   long i = *pos;
   char b = CharBefore(text, i);
@@ -225,18 +238,20 @@ void Equals(LineRecord* rec, long* pos, RunContext* ctx) {
   } else if (text[i + 1] != '=') {
     Assignment(ctx);
   }
+  return false;
 }
 
-void Less(LineRecord* rec, long* pos, RunContext* ctx) {
+bool Less(LineRecord* rec, long* pos, RunContext* ctx) {
   const char* text = rec->text;
   long i = *pos;
   char n = text[i + 1];
   if (n != '=' && n != '<' && n != '-' && CharBefore(text, i) != '<') {
     Comparison(ctx);
   }
+  return false;
 }
 
-void Greater(LineRecord* rec, long* pos, RunContext* ctx) {
+bool Greater(LineRecord* rec, long* pos, RunContext* ctx) {
   const char* text = rec->text;
   long i = *pos;
   char n = text[i + 1];
@@ -244,27 +259,32 @@ void Greater(LineRecord* rec, long* pos, RunContext* ctx) {
   if (n != '=' && n != '>' && b != '>' && b != '-') {
     Comparison(ctx);
   }
+  return false;
 }
 
-void Bar(LineRecord* rec, long* pos, RunContext* ctx) {
+bool Bar(LineRecord* rec, long* pos, RunContext* ctx) {
   if (CharBefore(rec->text, *pos) == '|') {
     ++ctx->FuncLogicalCount;
   }
+  return false;
 }
 
-void Ampersand(LineRecord* rec, long* pos, RunContext* ctx) {
+bool Ampersand(LineRecord* rec, long* pos, RunContext* ctx) {
   if (CharBefore(rec->text, *pos) == '&' && ctx->BraceDepth > 0 &&
       !ctx->InClassBody) {
     ++ctx->FuncLogicalCount;
   }
+  return false;
 }
 
-void OpenBraceStep(LineRecord* rec, long* pos, RunContext* ctx) {
+bool OpenBraceStep(LineRecord* rec, long* pos, RunContext* ctx) {
   OpenBrace(rec, *pos, ctx);
+  return true;
 }
 
-void CloseBraceStep(LineRecord* rec, long* pos, RunContext* ctx) {
+bool CloseBraceStep(LineRecord* rec, long* pos, RunContext* ctx) {
   CloseBrace(rec, *pos, ctx);
+  return true;
 }
 
 constexpr void Set(StepTable* table, char c, StepHandler h) {

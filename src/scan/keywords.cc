@@ -400,8 +400,9 @@ inline Kw FindKeyword(const char* text, long i, long n) {
 }
 
 // What the keyword `id` met at position i does; `after` is the position
-// after its letters.
-[[gnu::noinline]] void KeywordMet(LineRecord* rec, Kw id, long after,
+// after its letters. True for the scope keywords, which may change the
+// condition and scope state.
+[[gnu::noinline]] bool KeywordMet(LineRecord* rec, Kw id, long after,
                                   RunContext* ctx) {
   const char* text = rec->text;
   const char* word = kWords[id];
@@ -513,13 +514,13 @@ inline Kw FindKeyword(const char* text, long i, long n) {
         ScopeKeywordMet(*rec, 1, after - 1, ctx);
         ++ctx->DoCount;
       }
-      break;
+      return true;
     case kElse:
       if (E1(text[after])) {
         ScopeKeywordMet(*rec, 2, after - 1, ctx);
         ++ctx->ElseCount;
       }
-      break;
+      return true;
     case kEnum:
       if (EStruct(text[after])) {
         BodyTest(text, after, &ctx->EnumState, &ctx->EnumCount);
@@ -529,7 +530,7 @@ inline Kw FindKeyword(const char* text, long i, long n) {
       if (KeywordTermin(text, after, &ctx->ForCount, '(', '\n')) {
         ScopeKeywordMet(*rec, 3, after - 1, ctx);
       }
-      break;
+      return true;
     case kFriend:
       if (E1(text[after])) {
         if (ctx->CFile) {
@@ -555,7 +556,7 @@ inline Kw FindKeyword(const char* text, long i, long n) {
         ScopeKeywordMet(*rec, 4, after - 1, ctx);
         ++ctx->FuncIfCount;
       }
-      break;
+      return true;
     case kNew:
       if (E2(text[after])) {
         if (ctx->CFile) {
@@ -615,8 +616,9 @@ inline Kw FindKeyword(const char* text, long i, long n) {
         ScopeKeywordMet(*rec, 5, after - 1, ctx);
         ++ctx->FuncWhileCount;
       }
-      break;
+      return true;
   }
+  return false;
 }
 
 #undef KT
@@ -625,11 +627,10 @@ inline Kw FindKeyword(const char* text, long i, long n) {
 
 // Most letters that may begin a keyword do not, so finding out is kept
 // apart from the work a keyword does.
-void Keyword(LineRecord* rec, long* pos, RunContext* ctx) {
+bool Keyword(LineRecord* rec, long* pos, RunContext* ctx) {
   Kw id = FindKeyword(rec->text, *pos, rec->length);
-  if (id != kNoKeyword) {
-    KeywordMet(rec, id, *pos + kKeywords.length[id], ctx);
-  }
+  return id != kNoKeyword &&
+         KeywordMet(rec, id, *pos + kKeywords.length[id], ctx);
 }
 
 }  // namespace qvx

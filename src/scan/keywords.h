@@ -7,7 +7,9 @@ namespace qvx {
 
 /// At a lowercase letter or '_' in code: when a keyword begins at *pos (the
 /// character before it allows one), counts it and runs what it triggers.
-void Keyword(LineRecord* rec, long* pos, RunContext* ctx);
+/// True when that was a scope keyword (do, else, for, if, while), which
+/// may change the condition and scope state.
+bool Keyword(LineRecord* rec, long* pos, RunContext* ctx);
 
 /// Skips the blanks from `position`; when the character there is c1, c2 or
 /// '\r', counts it in *counter and returns 1, otherwise 0.

@@ -44,15 +44,20 @@ inline bool AloneOnLine(LineRecord* rec, char c) {
 }
 
 /// The keyword step's handler for each character (scan/keyword_step.cc).
+/// A handler returns true when it may have changed what a run through code
+/// depends on: InIfCondition, InWhileCondition, ScopeKeyword or
+/// ScopeCheckLine.
 struct StepTable {
-  void (*handler[256])(LineRecord* rec, long* i, RunContext* ctx);
+  bool (*handler[256])(LineRecord* rec, long* i, RunContext* ctx);
 };
 extern const StepTable kStepTable;
 
 /// The keyword and operator step for the code character at *i; may move *i
-/// forward (directives).
-inline void KeywordStep(LineRecord* rec, long* i, RunContext* ctx) {
-  kStepTable.handler[static_cast<unsigned char>(rec->text[*i])](rec, i, ctx);
+/// forward (directives). True when the step may have changed the scan's
+/// condition or scope state (see StepTable).
+inline bool KeywordStep(LineRecord* rec, long* i, RunContext* ctx) {
+  return kStepTable.handler[static_cast<unsigned char>(rec->text[*i])](rec, i,
+                                                                       ctx);
 }
 
 /// The scope check armed on an earlier line, made at position i.
@@ -70,11 +75,14 @@ inline void ScopeTest(const LineRecord& rec, long i, RunContext* ctx) {
 /// keyword waits for its check to be armed.
 void ArmScopeCheck(const LineRecord& rec, long i, RunContext* ctx);
 
-/// The scope step at a ')' at position i.
-inline void ScopeArm(const LineRecord& rec, long i, RunContext* ctx) {
+/// The scope step at a ')' at position i. True when it may have changed
+/// the scope state.
+inline bool ScopeArm(const LineRecord& rec, long i, RunContext* ctx) {
   if (ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine == 0) {
     ArmScopeCheck(rec, i, ctx);
+    return true;
   }
+  return false;
 }
 
 /// A scope keyword (1 do ... 5 while) met at position i; `end` is the

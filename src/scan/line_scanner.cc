@@ -142,6 +142,19 @@ constexpr ByteTable<CodeClass> kCodeClass[2][2] = {
     {CodeClasses(false, false), CodeClasses(false, true)},
     {CodeClasses(true, false), CodeClasses(true, true)}};
 
+// The characters that matter and act wherever they stand, in a mode.
+constexpr ByteTable<bool> ActsAlone(int mode) {
+  ByteTable<bool> table(false);
+  for (int c = 0; c < 256; ++c) {
+    table.of[c] = kCodeClass[mode / 2][mode % 2].of[c] == kMatters &&
+                  kCompany.of[c] == kAlways;
+  }
+  return table;
+}
+
+constexpr ByteTable<bool> kActsAlone[4] = {ActsAlone(0), ActsAlone(1),
+                                           ActsAlone(2), ActsAlone(3)};
+
 // What may stand before a keyword's first letter, and the pairs of letters
 // that begin a keyword: a word that begins otherwise is no keyword.
 struct WordStartTable {
@@ -316,6 +329,10 @@ static_assert(kNibbles.Exact());
 // reader leaves room.
 [[gnu::target("ssse3")]] inline long SkipCodeRun(const unsigned char* bytes,
                                                  long j, long n, int mode) {
+  // Most runs end at once, at a parenthesis or a semicolon.
+  if (kActsAlone[mode].of[bytes[j]]) {
+    return j - 1;
+  }
   const NibbleSet& matters = kNibbles.matters[mode];
   const __m128i high_table =
       _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbles.high));

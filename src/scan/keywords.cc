@@ -344,9 +344,9 @@ void ClassTest(const char* text, long after, RunContext* ctx) {
 }
 
 // The keyword a run of `run` word characters at position i stands for
-// (kLongRun for a longer one), when its letters are there.
-inline Kw RunKeyword(const char* text, long i, long run) {
-  int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
+// (kLongRun for a longer one), when its letters are there; `slot` is the
+// pair slot of its first two.
+inline Kw RunKeyword(const char* text, long i, long run, int slot) {
   Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
   const char* word = kWords[id];
   long length = kKeywords.length[id];
@@ -362,6 +362,11 @@ inline Kw RunKeyword(const char* text, long i, long run) {
 // character that may begin one; kNoKeyword when none stands there.
 inline Kw FindKeyword(const char* text, long i, long n) {
   if (!StartsWord(text, i)) {
+    return kNoKeyword;
+  }
+  // Most words begin with two letters that begin no keyword.
+  int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
+  if (slot == 0) {
     return kNoKeyword;
   }
 #if defined(__SSE2__)
@@ -380,7 +385,6 @@ inline Kw FindKeyword(const char* text, long i, long n) {
     unsigned in_word = static_cast<unsigned>(_mm_movemask_epi8(word));
     long run = __builtin_ctz(~in_word);
     if (run < loaded) {
-      int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
       Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
       __m128i letters = _mm_load_si128(
           reinterpret_cast<const __m128i*>(kKeywords.padded[id]));
@@ -396,7 +400,7 @@ inline Kw FindKeyword(const char* text, long i, long n) {
          kKeywords.word_char[static_cast<unsigned char>(text[i + run])]) {
     ++run;
   }
-  return run < 2 ? kNoKeyword : RunKeyword(text, i, run);
+  return run < 2 ? kNoKeyword : RunKeyword(text, i, run, slot);
 }
 
 // What the keyword `id` met at position i does; `after` is the position

@@ -142,19 +142,6 @@ constexpr ByteTable<CodeClass> kCodeClass[2][2] = {
     {CodeClasses(false, false), CodeClasses(false, true)},
     {CodeClasses(true, false), CodeClasses(true, true)}};
 
-// The characters that matter and act wherever they stand, in a mode.
-constexpr ByteTable<bool> ActsAlone(int mode) {
-  ByteTable<bool> table(false);
-  for (int c = 0; c < 256; ++c) {
-    table.of[c] = kCodeClass[mode / 2][mode % 2].of[c] == kMatters &&
-                  kCompany.of[c] == kAlways;
-  }
-  return table;
-}
-
-constexpr ByteTable<bool> kActsAlone[4] = {ActsAlone(0), ActsAlone(1),
-                                           ActsAlone(2), ActsAlone(3)};
-
 // What may stand before a keyword's first letter, and the pairs of letters
 // that begin a keyword: a word that begins otherwise is no keyword.
 struct WordStartTable {
@@ -301,7 +288,36 @@ struct NibbleTables {
 
 constexpr NibbleTables kNibbles;
 static_assert(kNibbles.Exact());
+#endif
 
+// What a run through code reads in a mode (notices * 2 + condition): the
+// characters that matter, sixteen at a time, those that matter and act
+// wherever they stand, and the classes.
+struct RunTables {
+#if defined(QVX_NIBBLE_SCAN)
+  NibbleSet matters;
+#endif
+  ByteTable<bool> alone = ByteTable<bool>(false);
+  const CodeClass* code = nullptr;
+};
+
+constexpr RunTables MakeRunTables(int mode) {
+  RunTables tables;
+#if defined(QVX_NIBBLE_SCAN)
+  tables.matters = kNibbles.matters[mode];
+#endif
+  tables.code = kCodeClass[mode / 2][mode % 2].of;
+  for (int c = 0; c < 256; ++c) {
+    tables.alone.of[c] =
+        tables.code[c] == kMatters && kCompany.of[c] == kAlways;
+  }
+  return tables;
+}
+
+constexpr RunTables kRunTables[4] = {MakeRunTables(0), MakeRunTables(1),
+                                     MakeRunTables(2), MakeRunTables(3)};
+
+#if defined(QVX_NIBBLE_SCAN)
 // The entries that the low halves of the sixteen bytes find in `set`,
 // masked by the high-half entries: 0 for a byte not in it, else the bit of
 // its high half.
@@ -328,12 +344,13 @@ static_assert(kNibbles.Exact());
 // those too). Reads up to 15 bytes past the line end, where the line
 // reader leaves room.
 [[gnu::target("ssse3")]] inline long SkipCodeRun(const unsigned char* bytes,
-                                                 long j, long n, int mode) {
+                                                 long j, long n,
+                                                 const RunTables& tables) {
   // Most runs end at once, at a parenthesis or a semicolon.
-  if (kActsAlone[mode].of[bytes[j]]) {
+  if (tables.alone.of[bytes[j]]) {
     return j - 1;
   }
-  const NibbleSet& matters = kNibbles.matters[mode];
+  const NibbleSet& matters = tables.matters;
   const __m128i high_table =
       _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbles.high));
   const __m128i halves = _mm_set1_epi8(0x0f);
@@ -389,10 +406,10 @@ inline int CodeMode(const RunContext* ctx) {
          ((ctx->InIfCondition | ctx->InWhileCondition) != 0);
 }
 
-// What a run through code reads of the context: -1 while a scope check is
-// armed (every code character is visited), else its CodeMode.
-inline int RunMode(const RunContext* ctx) {
-  return ScopeTestArmed(ctx) ? -1 : CodeMode(ctx);
+// The tables a run through code reads: none while a scope check is armed
+// (every code character is visited), else those of its CodeMode.
+inline const RunTables* RunTablesFor(const RunContext* ctx) {
+  return ScopeTestArmed(ctx) ? nullptr : &kRunTables[CodeMode(ctx)];
 }
 
 // While a scope check is armed, the run from i on: the blanks after it.
@@ -409,20 +426,20 @@ inline long ArmedRun(const char* text, long i, long n) {
 // the processor has SSSE3.
 template <bool kWide>
 [[gnu::always_inline]] inline long SkipCodeIn(const char* text, long i, long n,
-                                              int mode) {
+                                              const RunTables& tables) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   // bytes[n] is the line end or the NUL after the piece: runs stop there.
   long j = i + 1;
 #if defined(QVX_NIBBLE_SCAN)
   if (kWide || kHasSsse3) {
-    return SkipCodeRun(bytes, j, n, mode);
+    return SkipCodeRun(bytes, j, n, tables);
   }
 #endif
   if (kWordStart.starts_word[bytes[i]] &
       kWordStart.BeginsKeyword(bytes[j], bytes[j + 1])) {
     return i;
   }
-  const CodeClass* code = kCodeClass[mode / 2][mode % 2].of;
+  const CodeClass* code = tables.code;
   for (;;) {
     while (code[bytes[j]] == kInert) {
       ++j;
@@ -449,7 +466,7 @@ template <bool kWide>
   if (ScopeTestArmed(ctx)) {
     return ArmedRun(text, i, n);
   }
-  return SkipCodeIn<false>(text, i, n, CodeMode(ctx));
+  return SkipCodeIn<false>(text, i, n, kRunTables[CodeMode(ctx)]);
 }
 
 // Returns the last position, from i on, of a run of characters that cannot
@@ -496,16 +513,16 @@ template <bool kWide>
 [[gnu::always_inline]] inline long CodeRunWith(LineRecord* rec, long i, long n,
                                                RunContext* ctx) {
   const char* text = rec->text;
-  int mode = RunMode(ctx);
+  const RunTables* tables = RunTablesFor(ctx);
   for (;;) {
-    if (mode < 0) {
+    if (tables == nullptr) {
       ScopeCheck(*rec, i, ctx);
     }
-    if (KeywordStep(rec, &i, ctx) || mode < 0) {
-      mode = RunMode(ctx);
+    if (KeywordStep(rec, &i, ctx) || tables == nullptr) {
+      tables = RunTablesFor(ctx);
     }
-    long last =
-        mode < 0 ? ArmedRun(text, i, n) : SkipCodeIn<kWide>(text, i, n, mode);
+    long last = tables == nullptr ? ArmedRun(text, i, n)
+                                  : SkipCodeIn<kWide>(text, i, n, *tables);
     if (last + 1 >= n ||
         !kSteps.of[static_cast<unsigned char>(text[last + 1])]) {
       return last;

@@ -277,14 +277,22 @@ bool Ampersand(LineRecord* rec, long* pos, RunContext* ctx) {
   return false;
 }
 
+// A brace changes the scope state only by clearing it (a '{', or the end
+// of a function), which changes nothing when nothing is pending.
+inline bool ScopePending(const RunContext* ctx) {
+  return ctx->ScopeKeyword != 0 || ctx->ScopeCheckLine != 0;
+}
+
 bool OpenBraceStep(LineRecord* rec, long* pos, RunContext* ctx) {
+  const bool pending = ScopePending(ctx);
   OpenBrace(rec, *pos, ctx);
-  return true;
+  return pending;
 }
 
 bool CloseBraceStep(LineRecord* rec, long* pos, RunContext* ctx) {
+  const bool pending = ScopePending(ctx);
   CloseBrace(rec, *pos, ctx);
-  return true;
+  return pending;
 }
 
 constexpr void Set(StepTable* table, char c, StepHandler h) {

@@ -3,6 +3,8 @@
 
 #include "scan/keywords.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -302,16 +304,29 @@ struct BodyStopTable {
     }
     stop[static_cast<unsigned char>('{')] = kBody;
   }
+  // True when `chars` are the characters other than the NUL that stop it.
+  constexpr bool StoppedBy(const char* chars) const {
+    for (int c = 1; c < 256; ++c) {
+      bool listed = false;
+      for (const char* p = chars; *p; ++p) {
+        listed = listed || static_cast<unsigned char>(*p) == c;
+      }
+      if (listed != (stop[c] != kGoesOn)) {
+        return false;
+      }
+    }
+    return true;
+  }
 };
 
 constexpr BodyStopTable kBodyStops;
+constexpr const char kBodyStopChars[] = "\n\r;),={";
+static_assert(kBodyStops.StoppedBy(kBodyStopChars));
 
 // The struct and enum body test: what follows the keyword on this line.
 void BodyTest(const char* text, long after, int* state, long* count) {
-  long q = after;
-  while (kBodyStops.stop[static_cast<unsigned char>(text[q])] == kGoesOn) {
-    ++q;
-  }
+  long q =
+      after + static_cast<long>(std::strcspn(text + after, kBodyStopChars));
   switch (kBodyStops.stop[static_cast<unsigned char>(text[q])]) {
     case kGoesOn:
     case kLineEnd:

@@ -400,16 +400,14 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
          (ctx->PhysicalLines > ctx->ScopeCheckLine);
 }
 
-// Which of the tables of inert characters applies (see CodeClasses).
-inline int CodeMode(const RunContext* ctx) {
-  return (ctx->NoticeMode != 0) * 2 +
-         ((ctx->InIfCondition | ctx->InWhileCondition) != 0);
-}
-
 // The tables a run through code reads: none while a scope check is armed
-// (every code character is visited), else those of its CodeMode.
+// (every code character is visited), else those of its mode.
 inline const RunTables* RunTablesFor(const RunContext* ctx) {
-  return ScopeTestArmed(ctx) ? nullptr : &kRunTables[CodeMode(ctx)];
+  if (ScopeTestArmed(ctx)) {
+    return nullptr;
+  }
+  const RunTables* notices = ctx->NoticeMode != 0 ? &kRunTables[2] : kRunTables;
+  return notices + ((ctx->InIfCondition | ctx->InWhileCondition) != 0);
 }
 
 // While a scope check is armed, the run from i on: the blanks after it.
@@ -463,10 +461,9 @@ template <bool kWide>
 // SkipInert in code: the rest of its run from i on.
 [[gnu::always_inline]] inline long SkipCode(const char* text, long i, long n,
                                             RunContext* ctx) {
-  if (ScopeTestArmed(ctx)) {
-    return ArmedRun(text, i, n);
-  }
-  return SkipCodeIn<false>(text, i, n, kRunTables[CodeMode(ctx)]);
+  const RunTables* tables = RunTablesFor(ctx);
+  return tables == nullptr ? ArmedRun(text, i, n)
+                           : SkipCodeIn<false>(text, i, n, *tables);
 }
 
 // Returns the last position, from i on, of a run of characters that cannot

@@ -84,13 +84,13 @@ void Assignment(RunContext* ctx) {
 }
 
 // The '#' of a directive.
-bool Directive(LineRecord* rec, long* i, RunContext* ctx) {
+StepResult Directive(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
   ctx->PreprocessorLine = 1;
-  if (*i != 0 && !IsBlank(text[*i - 1])) {
-    return false;  // token pasting and stringizing
+  if (i != 0 && !IsBlank(text[i - 1])) {
+    return {0, false};  // token pasting and stringizing
   }
-  long q = *i + 1;
+  long q = i + 1;
   while (IsBlank(text[q])) {
     // The blanks passed here are not counted as spaces.
     if (text[q] == ' ') {
@@ -98,7 +98,6 @@ bool Directive(LineRecord* rec, long* i, RunContext* ctx) {
     }
     ++q;
   }
-  *i = q - 1;
   ++ctx->PreprocessorCount;
   long after = 0;
   if (Word(text, q, "define", &after) && IsWhite(text[after])) {
@@ -122,20 +121,20 @@ bool Directive(LineRecord* rec, long* i, RunContext* ctx) {
   } else if (Word(text, q, "include", &after) && IsWhite(text[after])) {
     ++ctx->IncludeCount;
   }
-  return false;
+  return {q - 1 - i, false};
 }
 
 // One handler a character that the step looks at: the step is one
 // indirect call through kStepTable, so a handler saves only the registers
 // its own case needs. Only the keywords, ')' and the braces change the
 // condition and scope state that a run through code reads.
-using StepHandler = bool (*)(LineRecord* rec, long* pos, RunContext* ctx);
+using StepHandler = StepResult (*)(LineRecord* rec, long i, RunContext* ctx);
 
-bool NoStep(LineRecord*, long*, RunContext*) {
-  return false;
+StepResult NoStep(LineRecord*, long, RunContext*) {
+  return {0, false};
 }
 
-bool OpenParen(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult OpenParen(LineRecord* rec, long i, RunContext* ctx) {
   if (AloneOnLine(rec, '(')) {
     rec->non_effective = 1;
     ++ctx->ParenOnlyLines;
@@ -144,13 +143,12 @@ bool OpenParen(LineRecord* rec, long* pos, RunContext* ctx) {
   EndStructState(ctx);
   ++ctx->OpenParenCount;
   ++ctx->ParenDepth;
-  FunctionNameHook(*rec, *pos, ctx);
-  return false;
+  FunctionNameHook(*rec, i, ctx);
+  return {0, false};
 }
 
-bool CloseParen(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult CloseParen(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
-  long i = *pos;
   if (AloneOnLine(rec, ')')) {
     rec->non_effective = 1;
     ++ctx->ParenOnlyLines;
@@ -171,22 +169,22 @@ bool CloseParen(LineRecord* rec, long* pos, RunContext* ctx) {
     ctx->InWhileCondition = 0;
     changed = true;
   }
-  return ScopeArm(*rec, i, ctx) || changed;
+  return {0, ScopeArm(*rec, i, ctx) || changed};
 }
 
-bool OpenBracket(LineRecord*, long*, RunContext* ctx) {
+StepResult OpenBracket(LineRecord*, long, RunContext* ctx) {
   ++ctx->OpenBracketCount;
   ++ctx->BracketDepth;
-  return false;
+  return {0, false};
 }
 
-bool CloseBracket(LineRecord*, long*, RunContext* ctx) {
+StepResult CloseBracket(LineRecord*, long, RunContext* ctx) {
   ++ctx->CloseBracketCount;
   --ctx->BracketDepth;
-  return false;
+  return {0, false};
 }
 
-bool Semicolon(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult Semicolon(LineRecord* rec, long i, RunContext* ctx) {
   ctx->TypedefPending = 0;
   EndStructState(ctx);
   if (ctx->FunctionPending && ctx->BraceDepth <= 0 && !ctx->KrDeclarationSeen &&
@@ -195,15 +193,14 @@ bool Semicolon(LineRecord* rec, long* pos, RunContext* ctx) {
   }
   ++ctx->SemicolonCount;
   if (ctx->FriendPending) {
-    FriendClassNotice(*rec, *pos, ctx);
+    FriendClassNotice(*rec, i, ctx);
     ctx->FriendPending = 0;
   }
-  return false;
+  return {0, false};
 }
 
-bool Dot(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult Dot(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
-  long i = *pos;
   if (ctx->NoticeMode) {
     char b = CharBefore(text, i);
     if ((IsBlank(b) || b == ',' || b == '(') && text[i + 1] == '.' &&
@@ -214,67 +211,64 @@ bool Dot(LineRecord* rec, long* pos, RunContext* ctx) {
       }
     }
   }
-  return false;
+  return {0, false};
 }
 
-bool PlusMinus(LineRecord* rec, long* pos, RunContext* ctx) {
-  PreStep(*rec, *pos, ctx);
-  return false;
+StepResult PlusMinus(LineRecord* rec, long i, RunContext* ctx) {
+  PreStep(*rec, i, ctx);
+  return {0, false};
 }
 
-bool Question(LineRecord*, long*, RunContext* ctx) {
+StepResult Question(LineRecord*, long, RunContext* ctx) {
   if (RaiseNotice(ctx, NoticeQuestionMark) && ctx->NoticeMode) {
     Print<kMsgQuestionMark>(ctx, ctx->PhysicalLines);
   }
-  return false;
+  return {0, false};
 }
 
-bool Equals(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult Equals(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
-  long i = *pos;
   char b = CharBefore(text, i);
   if (b == '=' || b == '!' || b == '<' || b == '>') {
     Comparison(ctx);
   } else if (text[i + 1] != '=') {
     Assignment(ctx);
   }
-  return false;
+  return {0, false};
 }
 
-bool Less(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult Less(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
-  long i = *pos;
   char n = text[i + 1];
   if (n != '=' && n != '<' && n != '-' && CharBefore(text, i) != '<') {
     Comparison(ctx);
   }
-  return false;
+  return {0, false};
 }
 
-bool Greater(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult Greater(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
-  long i = *pos;
   char n = text[i + 1];
   char b = CharBefore(text, i);
   if (n != '=' && n != '>' && b != '>' && b != '-') {
     Comparison(ctx);
   }
-  return false;
+  return {0, false};
 }
 
-bool Bar(LineRecord* rec, long* pos, RunContext* ctx) {
-  if (CharBefore(rec->text, *pos) == '|') {
+StepResult Bar(LineRecord* rec, long i, RunContext* ctx) {
+  if (CharBefore(rec->text, i) == '|') {
     ++ctx->FuncLogicalCount;
   }
-  return false;
+  return {0, false};
 }
 
-bool Ampersand(LineRecord* rec, long* pos, RunContext* ctx) {
-  if (CharBefore(rec->text, *pos) == '&' && ctx->BraceDepth > 0 &&
+StepResult Ampersand(LineRecord* rec, long i, RunContext* ctx) {
+  if (CharBefore(rec->text, i) == '&' && ctx->BraceDepth > 0 &&
       !ctx->InClassBody) {
     ++ctx->FuncLogicalCount;
   }
-  return false;
+  return {0, false};
 }
 
 // A brace changes the scope state only by clearing it (a '{', or the end
@@ -283,16 +277,16 @@ inline bool ScopePending(const RunContext* ctx) {
   return ctx->ScopeKeyword != 0 || ctx->ScopeCheckLine != 0;
 }
 
-bool OpenBraceStep(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult OpenBraceStep(LineRecord* rec, long i, RunContext* ctx) {
   const bool pending = ScopePending(ctx);
-  OpenBrace(rec, *pos, ctx);
-  return pending;
+  OpenBrace(rec, i, ctx);
+  return {0, pending};
 }
 
-bool CloseBraceStep(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult CloseBraceStep(LineRecord* rec, long i, RunContext* ctx) {
   const bool pending = ScopePending(ctx);
-  CloseBrace(rec, *pos, ctx);
-  return pending;
+  CloseBrace(rec, i, ctx);
+  return {0, pending};
 }
 
 constexpr void Set(StepTable* table, char c, StepHandler h) {

@@ -419,10 +419,10 @@ inline Kw FindKeyword(const char* text, long i, long n) {
 }
 
 // What the keyword `id` met at position i does; `after` is the position
-// after its letters. True for the scope keywords, which may change the
+// after its letters. Changed for the scope keywords, which may change the
 // condition and scope state.
-[[gnu::noinline]] bool KeywordMet(LineRecord* rec, Kw id, long after,
-                                  RunContext* ctx) {
+[[gnu::noinline]] StepResult KeywordMet(LineRecord* rec, Kw id, long after,
+                                        RunContext* ctx) {
   const char* text = rec->text;
   const char* word = kWords[id];
   long scratch = 0;
@@ -533,13 +533,13 @@ inline Kw FindKeyword(const char* text, long i, long n) {
         ScopeKeywordMet(*rec, 1, after - 1, ctx);
         ++ctx->DoCount;
       }
-      return true;
+      return {0, true};
     case kElse:
       if (E1(text[after])) {
         ScopeKeywordMet(*rec, 2, after - 1, ctx);
         ++ctx->ElseCount;
       }
-      return true;
+      return {0, true};
     case kEnum:
       if (EStruct(text[after])) {
         BodyTest(text, after, &ctx->EnumState, &ctx->EnumCount);
@@ -549,7 +549,7 @@ inline Kw FindKeyword(const char* text, long i, long n) {
       if (KeywordTermin(text, after, &ctx->ForCount, '(', '\n')) {
         ScopeKeywordMet(*rec, 3, after - 1, ctx);
       }
-      return true;
+      return {0, true};
     case kFriend:
       if (E1(text[after])) {
         if (ctx->CFile) {
@@ -575,7 +575,7 @@ inline Kw FindKeyword(const char* text, long i, long n) {
         ScopeKeywordMet(*rec, 4, after - 1, ctx);
         ++ctx->FuncIfCount;
       }
-      return true;
+      return {0, true};
     case kNew:
       if (E2(text[after])) {
         if (ctx->CFile) {
@@ -635,9 +635,9 @@ inline Kw FindKeyword(const char* text, long i, long n) {
         ScopeKeywordMet(*rec, 5, after - 1, ctx);
         ++ctx->FuncWhileCount;
       }
-      return true;
+      return {0, true};
   }
-  return false;
+  return {0, false};
 }
 
 #undef KT
@@ -646,10 +646,12 @@ inline Kw FindKeyword(const char* text, long i, long n) {
 
 // Most letters that may begin a keyword do not, so finding out is kept
 // apart from the work a keyword does.
-bool Keyword(LineRecord* rec, long* pos, RunContext* ctx) {
-  Kw id = FindKeyword(rec->text, *pos, rec->length);
-  return id != kNoKeyword &&
-         KeywordMet(rec, id, *pos + kKeywords.length[id], ctx);
+StepResult Keyword(LineRecord* rec, long i, RunContext* ctx) {
+  Kw id = FindKeyword(rec->text, i, rec->length);
+  if (id == kNoKeyword) {
+    return {0, false};
+  }
+  return KeywordMet(rec, id, i + kKeywords.length[id], ctx);
 }
 
 }  // namespace qvx

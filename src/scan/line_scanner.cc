@@ -396,8 +396,8 @@ const bool kHasSsse3 = HasSsse3();
 
 // A scope check armed on an earlier line is tested at every code character.
 inline bool ScopeTestArmed(const RunContext* ctx) {
-  return (ctx->ScopeKeyword > 0) & (ctx->ScopeCheckLine > 0) &
-         (ctx->PhysicalLines > ctx->ScopeCheckLine);
+  return ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine > 0 &&
+         ctx->PhysicalLines > ctx->ScopeCheckLine;
 }
 
 // The tables a run through code reads: none while a scope check is armed
@@ -515,7 +515,9 @@ template <bool kWide>
     if (tables == nullptr) {
       ScopeCheck(*rec, i, ctx);
     }
-    if (KeywordStep(rec, &i, ctx) || tables == nullptr) {
+    StepResult step = StepAt(rec, i, ctx);
+    i += step.passed;
+    if (step.changed || tables == nullptr) {
       tables = RunTablesFor(ctx);
     }
     long last = tables == nullptr ? ArmedRun(text, i, n)

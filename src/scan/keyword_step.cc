@@ -84,13 +84,13 @@ void Assignment(RunContext* ctx) {
 }
 
 // The '#' of a directive.
-void Directive(LineRecord* rec, long* i, RunContext* ctx) {
+StepResult Directive(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
   ctx->PreprocessorLine = 1;
-  if (*i != 0 && !IsBlank(text[*i - 1])) {
-    return;  // token pasting and stringizing
+  if (i != 0 && !IsBlank(text[i - 1])) {
+    return {0, false};  // token pasting and stringizing
   }
-  long q = *i + 1;
+  long q = i + 1;
   while (IsBlank(text[q])) {
     // The blanks passed here are not counted as spaces.
     if (text[q] == ' ') {
@@ -98,7 +98,6 @@ void Directive(LineRecord* rec, long* i, RunContext* ctx) {
     }
     ++q;
   }
-  *i = q - 1;
   ++ctx->PreprocessorCount;
   long after = 0;
   if (Word(text, q, "define", &after) && IsWhite(text[after])) {
@@ -122,17 +121,20 @@ void Directive(LineRecord* rec, long* i, RunContext* ctx) {
   } else if (Word(text, q, "include", &after) && IsWhite(text[after])) {
     ++ctx->IncludeCount;
   }
+  return {q - 1 - i, false};
 }
 
 // One handler a character that the step looks at: the step is one
 // indirect call through kStepTable, so a handler saves only the registers
-// its own case needs.
-using StepHandler = void (*)(LineRecord* rec, long* pos, RunContext* ctx);
+// its own case needs. Only the keywords, ')' and the braces change the
+// condition and scope state that a run through code reads.
+using StepHandler = StepResult (*)(LineRecord* rec, long i, RunContext* ctx);
 
-void NoStep(LineRecord*, long*, RunContext*) {
+StepResult NoStep(LineRecord*, long, RunContext*) {
+  return {0, false};
 }
 
-void OpenParen(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult OpenParen(LineRecord* rec, long i, RunContext* ctx) {
   if (AloneOnLine(rec, '(')) {
     rec->non_effective = 1;
     ++ctx->ParenOnlyLines;
@@ -141,12 +143,12 @@ void OpenParen(LineRecord* rec, long* pos, RunContext* ctx) {
   EndStructState(ctx);
   ++ctx->OpenParenCount;
   ++ctx->ParenDepth;
-  FunctionNameHook(*rec, *pos, ctx);
+  FunctionNameHook(*rec, i, ctx);
+  return {0, false};
 }
 
-void CloseParen(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult CloseParen(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
-  long i = *pos;
   if (AloneOnLine(rec, ')')) {
     rec->non_effective = 1;
     ++ctx->ParenOnlyLines;
@@ -158,26 +160,31 @@ void CloseParen(LineRecord* rec, long* pos, RunContext* ctx) {
   }
   ++ctx->CloseParenCount;
   long before = ctx->ParenDepth--;
+  bool changed = false;
   if (ctx->InIfCondition && before == 1) {
     ctx->InIfCondition = 0;
+    changed = true;
   }
   if (ctx->InWhileCondition && ctx->ParenDepth == 0) {
     ctx->InWhileCondition = 0;
+    changed = true;
   }
-  ScopeArm(*rec, i, ctx);
+  return {0, ScopeArm(*rec, i, ctx) || changed};
 }
 
-void OpenBracket(LineRecord*, long*, RunContext* ctx) {
+StepResult OpenBracket(LineRecord*, long, RunContext* ctx) {
   ++ctx->OpenBracketCount;
   ++ctx->BracketDepth;
+  return {0, false};
 }
 
-void CloseBracket(LineRecord*, long*, RunContext* ctx) {
+StepResult CloseBracket(LineRecord*, long, RunContext* ctx) {
   ++ctx->CloseBracketCount;
   --ctx->BracketDepth;
+  return {0, false};
 }
 
-void Semicolon(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult Semicolon(LineRecord* rec, long i, RunContext* ctx) {
   ctx->TypedefPending = 0;
   EndStructState(ctx);
   if (ctx->FunctionPending && ctx->BraceDepth <= 0 && !ctx->KrDeclarationSeen &&
@@ -186,14 +193,14 @@ void Semicolon(LineRecord* rec, long* pos, RunContext* ctx) {
   }
   ++ctx->SemicolonCount;
   if (ctx->FriendPending) {
-    FriendClassNotice(*rec, *pos, ctx);
+    FriendClassNotice(*rec, i, ctx);
     ctx->FriendPending = 0;
   }
+  return {0, false};
 }
 
-void Dot(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult Dot(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
-  long i = *pos;
   if (ctx->NoticeMode) {
     char b = CharBefore(text, i);
     if ((IsBlank(b) || b == ',' || b == '(') && text[i + 1] == '.' &&
@@ -204,67 +211,82 @@ void Dot(LineRecord* rec, long* pos, RunContext* ctx) {
       }
     }
   }
+  return {0, false};
 }
 
-void PlusMinus(LineRecord* rec, long* pos, RunContext* ctx) {
-  PreStep(*rec, *pos, ctx);
+StepResult PlusMinus(LineRecord* rec, long i, RunContext* ctx) {
+  PreStep(*rec, i, ctx);
+  return {0, false};
 }
 
-void Question(LineRecord*, long*, RunContext* ctx) {
+StepResult Question(LineRecord*, long, RunContext* ctx) {
   if (RaiseNotice(ctx, NoticeQuestionMark) && ctx->NoticeMode) {
     Print<kMsgQuestionMark>(ctx, ctx->PhysicalLines);
   }
+  return {0, false};
 }
 
-void Equals(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult Equals(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
-  long i = *pos;
   char b = CharBefore(text, i);
   if (b == '=' || b == '!' || b == '<' || b == '>') {
     Comparison(ctx);
   } else if (text[i + 1] != '=') {
     Assignment(ctx);
   }
+  return {0, false};
 }
 
-void Less(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult Less(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
-  long i = *pos;
   char n = text[i + 1];
   if (n != '=' && n != '<' && n != '-' && CharBefore(text, i) != '<') {
     Comparison(ctx);
   }
+  return {0, false};
 }
 
-void Greater(LineRecord* rec, long* pos, RunContext* ctx) {
+StepResult Greater(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
-  long i = *pos;
   char n = text[i + 1];
   char b = CharBefore(text, i);
   if (n != '=' && n != '>' && b != '>' && b != '-') {
     Comparison(ctx);
   }
+  return {0, false};
 }
 
-void Bar(LineRecord* rec, long* pos, RunContext* ctx) {
-  if (CharBefore(rec->text, *pos) == '|') {
+StepResult Bar(LineRecord* rec, long i, RunContext* ctx) {
+  if (CharBefore(rec->text, i) == '|') {
     ++ctx->FuncLogicalCount;
   }
+  return {0, false};
 }
 
-void Ampersand(LineRecord* rec, long* pos, RunContext* ctx) {
-  if (CharBefore(rec->text, *pos) == '&' && ctx->BraceDepth > 0 &&
+StepResult Ampersand(LineRecord* rec, long i, RunContext* ctx) {
+  if (CharBefore(rec->text, i) == '&' && ctx->BraceDepth > 0 &&
       !ctx->InClassBody) {
     ++ctx->FuncLogicalCount;
   }
+  return {0, false};
 }
 
-void OpenBraceStep(LineRecord* rec, long* pos, RunContext* ctx) {
-  OpenBrace(rec, *pos, ctx);
+// A brace changes the scope state only by clearing it (a '{', or the end
+// of a function), which changes nothing when nothing is pending.
+inline bool ScopePending(const RunContext* ctx) {
+  return ctx->ScopeKeyword != 0 || ctx->ScopeCheckLine != 0;
 }
 
-void CloseBraceStep(LineRecord* rec, long* pos, RunContext* ctx) {
-  CloseBrace(rec, *pos, ctx);
+StepResult OpenBraceStep(LineRecord* rec, long i, RunContext* ctx) {
+  const bool pending = ScopePending(ctx);
+  OpenBrace(rec, i, ctx);
+  return {0, pending};
+}
+
+StepResult CloseBraceStep(LineRecord* rec, long i, RunContext* ctx) {
+  const bool pending = ScopePending(ctx);
+  CloseBrace(rec, i, ctx);
+  return {0, pending};
 }
 
 constexpr void Set(StepTable* table, char c, StepHandler h) {

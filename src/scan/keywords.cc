@@ -3,6 +3,8 @@
 
 #include "scan/keywords.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -302,16 +304,29 @@ struct BodyStopTable {
     }
     stop[static_cast<unsigned char>('{')] = kBody;
   }
+  // True when `chars` are the characters other than the NUL that stop it.
+  constexpr bool StoppedBy(const char* chars) const {
+    for (int c = 1; c < 256; ++c) {
+      bool listed = false;
+      for (const char* p = chars; *p; ++p) {
+        listed = listed || static_cast<unsigned char>(*p) == c;
+      }
+      if (listed != (stop[c] != kGoesOn)) {
+        return false;
+      }
+    }
+    return true;
+  }
 };
 
 constexpr BodyStopTable kBodyStops;
+constexpr const char kBodyStopChars[] = "\n\r;),={";
+static_assert(kBodyStops.StoppedBy(kBodyStopChars));
 
 // The struct and enum body test: what follows the keyword on this line.
 void BodyTest(const char* text, long after, int* state, long* count) {
-  long q = after;
-  while (kBodyStops.stop[static_cast<unsigned char>(text[q])] == kGoesOn) {
-    ++q;
-  }
+  long q =
+      after + static_cast<long>(std::strcspn(text + after, kBodyStopChars));
   switch (kBodyStops.stop[static_cast<unsigned char>(text[q])]) {
     case kGoesOn:
     case kLineEnd:
@@ -344,9 +359,9 @@ void ClassTest(const char* text, long after, RunContext* ctx) {
 }
 
 // The keyword a run of `run` word characters at position i stands for
-// (kLongRun for a longer one), when its letters are there.
-inline Kw RunKeyword(const char* text, long i, long run) {
-  int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
+// (kLongRun for a longer one), when its letters are there; `slot` is the
+// pair slot of its first two.
+inline Kw RunKeyword(const char* text, long i, long run, int slot) {
   Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
   const char* word = kWords[id];
   long length = kKeywords.length[id];
@@ -362,6 +377,11 @@ inline Kw RunKeyword(const char* text, long i, long run) {
 // character that may begin one; kNoKeyword when none stands there.
 inline Kw FindKeyword(const char* text, long i, long n) {
   if (!StartsWord(text, i)) {
+    return kNoKeyword;
+  }
+  // Most words begin with two letters that begin no keyword.
+  int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
+  if (slot == 0) {
     return kNoKeyword;
   }
 #if defined(__SSE2__)
@@ -380,7 +400,6 @@ inline Kw FindKeyword(const char* text, long i, long n) {
     unsigned in_word = static_cast<unsigned>(_mm_movemask_epi8(word));
     long run = __builtin_ctz(~in_word);
     if (run < loaded) {
-      int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
       Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
       __m128i letters = _mm_load_si128(
           reinterpret_cast<const __m128i*>(kKeywords.padded[id]));
@@ -396,13 +415,14 @@ inline Kw FindKeyword(const char* text, long i, long n) {
          kKeywords.word_char[static_cast<unsigned char>(text[i + run])]) {
     ++run;
   }
-  return run < 2 ? kNoKeyword : RunKeyword(text, i, run);
+  return run < 2 ? kNoKeyword : RunKeyword(text, i, run, slot);
 }
 
 // What the keyword `id` met at position i does; `after` is the position
-// after its letters.
-[[gnu::noinline]] void KeywordMet(LineRecord* rec, Kw id, long after,
-                                  RunContext* ctx) {
+// after its letters. Changed for the scope keywords, which may change the
+// condition and scope state.
+[[gnu::noinline]] StepResult KeywordMet(LineRecord* rec, Kw id, long after,
+                                        RunContext* ctx) {
   const char* text = rec->text;
   const char* word = kWords[id];
   long scratch = 0;
@@ -513,13 +533,13 @@ inline Kw FindKeyword(const char* text, long i, long n) {
         ScopeKeywordMet(*rec, 1, after - 1, ctx);
         ++ctx->DoCount;
       }
-      break;
+      return {0, true};
     case kElse:
       if (E1(text[after])) {
         ScopeKeywordMet(*rec, 2, after - 1, ctx);
         ++ctx->ElseCount;
       }
-      break;
+      return {0, true};
     case kEnum:
       if (EStruct(text[after])) {
         BodyTest(text, after, &ctx->EnumState, &ctx->EnumCount);
@@ -529,7 +549,7 @@ inline Kw FindKeyword(const char* text, long i, long n) {
       if (KeywordTermin(text, after, &ctx->ForCount, '(', '\n')) {
         ScopeKeywordMet(*rec, 3, after - 1, ctx);
       }
-      break;
+      return {0, true};
     case kFriend:
       if (E1(text[after])) {
         if (ctx->CFile) {
@@ -555,7 +575,7 @@ inline Kw FindKeyword(const char* text, long i, long n) {
         ScopeKeywordMet(*rec, 4, after - 1, ctx);
         ++ctx->FuncIfCount;
       }
-      break;
+      return {0, true};
     case kNew:
       if (E2(text[after])) {
         if (ctx->CFile) {
@@ -615,8 +635,9 @@ inline Kw FindKeyword(const char* text, long i, long n) {
         ScopeKeywordMet(*rec, 5, after - 1, ctx);
         ++ctx->FuncWhileCount;
       }
-      break;
+      return {0, true};
   }
+  return {0, false};
 }
 
 #undef KT
@@ -625,11 +646,12 @@ inline Kw FindKeyword(const char* text, long i, long n) {
 
 // Most letters that may begin a keyword do not, so finding out is kept
 // apart from the work a keyword does.
-void Keyword(LineRecord* rec, long* pos, RunContext* ctx) {
-  Kw id = FindKeyword(rec->text, *pos, rec->length);
-  if (id != kNoKeyword) {
-    KeywordMet(rec, id, *pos + kKeywords.length[id], ctx);
+StepResult Keyword(LineRecord* rec, long i, RunContext* ctx) {
+  Kw id = FindKeyword(rec->text, i, rec->length);
+  if (id == kNoKeyword) {
+    return {0, false};
   }
+  return KeywordMet(rec, id, i + kKeywords.length[id], ctx);
 }
 
 }  // namespace qvx

@@ -5,9 +5,11 @@
 
 namespace qvx {
 
-/// At a lowercase letter or '_' in code: when a keyword begins at *pos (the
+/// At a lowercase letter or '_' in code: when a keyword begins at i (the
 /// character before it allows one), counts it and runs what it triggers.
-void Keyword(LineRecord* rec, long* pos, RunContext* ctx);
+/// Changed when that was a scope keyword (do, else, for, if, while), which
+/// may change the condition and scope state.
+StepResult Keyword(LineRecord* rec, long i, RunContext* ctx);
 
 /// Skips the blanks from `position`; when the character there is c1, c2 or
 /// '\r', counts it in *counter and returns 1, otherwise 0.

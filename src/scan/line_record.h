@@ -43,16 +43,35 @@ inline bool AloneOnLine(LineRecord* rec, char c) {
   return rec->lone_char == static_cast<unsigned char>(c);
 }
 
+/// What the keyword step at a position gives back: how many characters
+/// after it the step has passed over too (the blanks after a directive's
+/// '#'), and whether the step may have changed what a run through code
+/// depends on: InIfCondition, InWhileCondition, ScopeKeyword or
+/// ScopeCheckLine.
+struct StepResult {
+  long passed;
+  bool changed;
+};
+
 /// The keyword step's handler for each character (scan/keyword_step.cc).
 struct StepTable {
-  void (*handler[256])(LineRecord* rec, long* i, RunContext* ctx);
+  StepResult (*handler[256])(LineRecord* rec, long i, RunContext* ctx);
 };
 extern const StepTable kStepTable;
 
-/// The keyword and operator step for the code character at *i; may move *i
-/// forward (directives).
-inline void KeywordStep(LineRecord* rec, long* i, RunContext* ctx) {
-  kStepTable.handler[static_cast<unsigned char>(rec->text[*i])](rec, i, ctx);
+/// The keyword and operator step for the code character at i.
+inline StepResult StepAt(LineRecord* rec, long i, RunContext* ctx) {
+  return kStepTable.handler[static_cast<unsigned char>(rec->text[i])](rec, i,
+                                                                      ctx);
+}
+
+/// StepAt for the character at *i, moving *i past what the step passed
+/// over. True when the step may have changed the scan's condition or scope
+/// state (see StepResult).
+inline bool KeywordStep(LineRecord* rec, long* i, RunContext* ctx) {
+  StepResult step = StepAt(rec, *i, ctx);
+  *i += step.passed;
+  return step.changed;
 }
 
 /// The scope check armed on an earlier line, made at position i.
@@ -70,11 +89,14 @@ inline void ScopeTest(const LineRecord& rec, long i, RunContext* ctx) {
 /// keyword waits for its check to be armed.
 void ArmScopeCheck(const LineRecord& rec, long i, RunContext* ctx);
 
-/// The scope step at a ')' at position i.
-inline void ScopeArm(const LineRecord& rec, long i, RunContext* ctx) {
+/// The scope step at a ')' at position i. True when it may have changed
+/// the scope state.
+inline bool ScopeArm(const LineRecord& rec, long i, RunContext* ctx) {
   if (ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine == 0) {
     ArmScopeCheck(rec, i, ctx);
+    return true;
   }
+  return false;
 }
 
 /// A scope keyword (1 do ... 5 while) met at position i; `end` is the

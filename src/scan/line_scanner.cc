@@ -121,7 +121,11 @@ constexpr ByteTable<Company> kCompany = ByteTable<Company>(kAlways)
 // past the start of the line, and the two bytes after it can be read. The
 // line end and the NUL after the piece always act.
 inline bool Acts(const unsigned char* bytes, long k) {
-  switch (kCompany.of[bytes[k]]) {
+  Company company = kCompany.of[bytes[k]];
+  if (company == kAlways) [[likely]] {
+    return true;
+  }
+  switch (company) {
     case kAlways:
       return true;
     case kAfterSame:
@@ -197,36 +201,83 @@ inline long LeadingBlanks(const char* text) {
 }
 
 #if defined(QVX_NIBBLE_SCAN)
-// The characters of code that are not inert, found sixteen at a time: a
-// byte is looked up by its low and by its high half, and the two entries
-// share a bit exactly when the byte is not inert. Bit h of an entry stands
-// for the high half h, so the low-half entry of a mode holds, for each high
-// half, whether the byte made of the two is not inert. Bytes from 0x80 on
-// are inert and find no bit in the high-half entry.
+// Sets of characters found sixteen at a time: a byte is looked up by its
+// low and by its high half, and the two entries share a bit exactly when
+// the byte is in the set. Bit h of an entry stands for the high half h, so
+// the low-half entry of a set holds, for each high half, whether the byte
+// made of the two is in it. Bytes from 0x80 on are in no set and find no
+// bit in the high-half entry. The bit shared is the high half's own, so a
+// set whose members below 0x40 and from 0x40 on are told apart holds two.
+struct NibbleSet {
+  alignas(16) unsigned char low[16] = {};
+};
+
+// The characters that matter in each mode (a starter does not), and the
+// word set: below 0x40 the characters that may stand before a keyword,
+// from 0x40 on those that may begin one.
 struct NibbleTables {
-  alignas(16) unsigned char low[4][16];
+  NibbleSet matters[4];
+  NibbleSet word;
   alignas(16) unsigned char high[16];
-  constexpr NibbleTables() : low(), high() {
+  constexpr NibbleTables() : matters(), word(), high() {
     for (int h = 0; h < 16; ++h) {
       high[h] = h < 8 ? static_cast<unsigned char>(1u << h) : 0;
     }
-    for (int mode = 0; mode < 4; ++mode) {
-      const CodeClass* code = kCodeClass[mode / 2][mode % 2].of;
-      for (int c = 0; c < 128; ++c) {
-        if (code[c] != kInert) {
-          low[mode][c & 15] =
-              static_cast<unsigned char>(low[mode][c & 15] | (1u << (c >> 4)));
+    for (int c = 0; c < 128; ++c) {
+      for (int mode = 0; mode < 4; ++mode) {
+        if (InMatters(mode, c)) {
+          Add(&matters[mode], c);
         }
+      }
+      if (InWord(c)) {
+        Add(&word, c);
       }
     }
   }
-  // True when the halves find every byte that is not inert and no other.
+  static constexpr bool InMatters(int mode, int c) {
+    return kCodeClass[mode / 2][mode % 2].of[c] == kMatters;
+  }
+  static constexpr bool InStarts(int c) { return kWordStart.starts_word[c]; }
+  static constexpr bool InFirst(int c) {
+    for (int b = 0; b < 256; ++b) {
+      if (kWordStart.BeginsKeyword(static_cast<unsigned char>(c),
+                                   static_cast<unsigned char>(b))) {
+        return true;
+      }
+    }
+    return false;
+  }
+  static constexpr bool InWord(int c) {
+    return c < 0x40 ? InStarts(c) : InFirst(c);
+  }
+  static constexpr void Add(NibbleSet* set, int c) {
+    set->low[c & 15] =
+        static_cast<unsigned char>(set->low[c & 15] | (1u << (c >> 4)));
+  }
+  constexpr bool Finds(const NibbleSet& set, int c) const {
+    return (set.low[c & 15] & high[c >> 4]) != 0;
+  }
+  // True when the halves find every byte of each set and no other, and
+  // the word set holds both of its sets whole.
   constexpr bool Exact() const {
-    for (int mode = 0; mode < 4; ++mode) {
-      const CodeClass* code = kCodeClass[mode / 2][mode % 2].of;
-      for (int c = 0; c < 256; ++c) {
-        bool found = (low[mode][c & 15] & high[c >> 4]) != 0;
-        if (found != (code[c] != kInert)) {
+    for (int c = 0; c < 256; ++c) {
+      bool ascii = c < 128;
+      for (int mode = 0; mode < 4; ++mode) {
+        if (Finds(matters[mode], c) != (ascii && InMatters(mode, c))) {
+          return false;
+        }
+      }
+      if (Finds(word, c) != (ascii && InWord(c))) {
+        return false;
+      }
+      if ((c < 0x40 && InFirst(c)) || (c >= 0x40 && InStarts(c))) {
+        return false;
+      }
+    }
+    // A byte from 0x80 on is inert.
+    for (int c = 128; c < 256; ++c) {
+      for (int mode = 0; mode < 4; ++mode) {
+        if (kCodeClass[mode / 2][mode % 2].of[c] != kInert) {
           return false;
         }
       }
@@ -237,51 +288,98 @@ struct NibbleTables {
 
 constexpr NibbleTables kNibbles;
 static_assert(kNibbles.Exact());
+#endif
 
-// The position of the last of the blanks and tabs from p on; bytes[p] is
-// one. Out of line: the run through code that needs it is hot, and runs of
-// blanks are rare there.
-[[gnu::noinline]] long LastBlank(const unsigned char* bytes, long p) {
-  return p + LeadingBlanks(reinterpret_cast<const char*>(bytes) + p) - 1;
+// What a run through code reads in a mode (notices * 2 + condition): the
+// characters that matter, sixteen at a time, those that matter and act
+// wherever they stand, and the classes.
+struct RunTables {
+#if defined(QVX_NIBBLE_SCAN)
+  NibbleSet matters;
+#endif
+  ByteTable<bool> alone = ByteTable<bool>(false);
+  const CodeClass* code = nullptr;
+};
+
+constexpr RunTables MakeRunTables(int mode) {
+  RunTables tables;
+#if defined(QVX_NIBBLE_SCAN)
+  tables.matters = kNibbles.matters[mode];
+#endif
+  tables.code = kCodeClass[mode / 2][mode % 2].of;
+  for (int c = 0; c < 256; ++c) {
+    tables.alone.of[c] =
+        tables.code[c] == kMatters && kCompany.of[c] == kAlways;
+  }
+  return tables;
+}
+
+constexpr RunTables kRunTables[4] = {MakeRunTables(0), MakeRunTables(1),
+                                     MakeRunTables(2), MakeRunTables(3)};
+
+#if defined(QVX_NIBBLE_SCAN)
+// The entries that the low halves of the sixteen bytes find in `set`,
+// masked by the high-half entries: 0 for a byte not in it, else the bit of
+// its high half.
+[[gnu::target("ssse3")]] inline __m128i Found(const NibbleSet& set,
+                                              __m128i low_halves,
+                                              __m128i high_bits) {
+  return _mm_and_si128(
+      _mm_shuffle_epi8(
+          _mm_load_si128(reinterpret_cast<const __m128i*>(set.low)),
+          low_halves),
+      high_bits);
+}
+
+// The positions of the entries of at least `least` (a power of two) among
+// Found's sixteen: adding 0x80 - least sets their top bits and no other.
+[[gnu::target("ssse3")]] inline unsigned AtLeast(__m128i found, int least) {
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_add_epi8(found, _mm_set1_epi8(static_cast<char>(0x80 - least)))));
 }
 
 // SkipInert's run through code, from j on, sixteen bytes at a time: stops
-// at the first character that matters, or before a keyword that follows a
-// starter. Reads up to 15 bytes past the line end, where the line reader
-// leaves room.
+// at the first character that matters and acts, or before a keyword that
+// follows a character that may stand before one (bytes[j - 1] is one of
+// those too). Reads up to 15 bytes past the line end, where the line
+// reader leaves room.
 [[gnu::target("ssse3")]] inline long SkipCodeRun(const unsigned char* bytes,
-                                                 long j, long n, int mode) {
-  const CodeClass* code = kCodeClass[mode / 2][mode % 2].of;
-  const __m128i low_table =
-      _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbles.low[mode]));
+                                                 long j, long n,
+                                                 const RunTables& tables) {
+  // Most runs end at once, at a parenthesis or a semicolon.
+  if (tables.alone.of[bytes[j]]) {
+    return j - 1;
+  }
+  const NibbleSet& matters = tables.matters;
   const __m128i high_table =
       _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbles.high));
   const __m128i halves = _mm_set1_epi8(0x0f);
+  // Whether the byte before the sixteen may stand before a keyword.
+  unsigned carry = kWordStart.starts_word[bytes[j - 1]];
   for (long base = j;; base += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base));
-    __m128i low = _mm_shuffle_epi8(low_table, _mm_and_si128(v, halves));
-    __m128i high = _mm_shuffle_epi8(
+    __m128i low_halves = _mm_and_si128(v, halves);
+    __m128i high_bits = _mm_shuffle_epi8(
         high_table, _mm_and_si128(_mm_srli_epi16(v, 4), halves));
-    unsigned inert = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_and_si128(low, high), _mm_setzero_si128())));
+    // The word set's members from 0x40 on have the high bits 4 to 7.
+    __m128i word = Found(kNibbles.word, low_halves, high_bits);
+    unsigned first = AtLeast(word, 0x10);
+    unsigned starts = AtLeast(word, 1) ^ first;
+    // The letters that may begin a keyword, behind a character that may
+    // stand before one.
+    unsigned words = first & ((starts << 1) | carry);
+    carry = starts >> 15;
     // bytes[n] is the line end or the NUL after the piece, which matters:
     // the run ends there at the latest.
-    for (unsigned hits = ~inert & 0xffffu; hits != 0; hits &= hits - 1) {
+    unsigned stops = AtLeast(Found(matters, low_halves, high_bits), 1);
+    for (unsigned hits = stops | words; hits != 0; hits &= hits - 1) {
       long k = base + __builtin_ctz(hits);
-      if (code[bytes[k]] == kMatters) {
-        if (Acts(bytes, k)) {
-          return (k < n ? k : n) - 1;
+      if ((words >> (k - base)) & 1) {
+        if (kWordStart.BeginsKeyword(bytes[k], bytes[k + 1])) {
+          return k - 1;
         }
-        continue;
-      }
-      if (kWordStart.BeginsKeyword(bytes[k + 1], bytes[k + 2])) {
-        return k;
-      }
-      // A blank or tab before another begins no keyword: in a run of them
-      // (the padding of aligned columns) the scan goes on at the last.
-      if (IsBlank(static_cast<char>(bytes[k + 1]))) [[unlikely]] {
-        base = LastBlank(bytes, k + 1) - 16;
-        break;
+      } else if (Acts(bytes, k)) {
+        return (k < n ? k : n) - 1;
       }
     }
   }
@@ -298,37 +396,48 @@ const bool kHasSsse3 = HasSsse3();
 
 // A scope check armed on an earlier line is tested at every code character.
 inline bool ScopeTestArmed(const RunContext* ctx) {
-  return (ctx->ScopeKeyword > 0) & (ctx->ScopeCheckLine > 0) &
-         (ctx->PhysicalLines > ctx->ScopeCheckLine);
+  return ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine > 0 &&
+         ctx->PhysicalLines > ctx->ScopeCheckLine;
 }
 
-// SkipInert in code: the rest of its run from i on. kWide where the caller
-// is compiled for SSSE3, and the run sixteen bytes at a time is made in
-// place; elsewhere it is a call, when the processor has SSSE3.
-template <bool kWide>
-[[gnu::always_inline]] inline long SkipCode(const char* text, long i, long n,
-                                            RunContext* ctx) {
+// The tables a run through code reads: none while a scope check is armed
+// (every code character is visited), else those of its mode.
+inline const RunTables* RunTablesFor(const RunContext* ctx) {
   if (ScopeTestArmed(ctx)) {
-    while (i + 1 < n && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
-      ++i;
-    }
-    return i;
+    return nullptr;
   }
+  const RunTables* notices = ctx->NoticeMode != 0 ? &kRunTables[2] : kRunTables;
+  return notices + ((ctx->InIfCondition | ctx->InWhileCondition) != 0);
+}
+
+// While a scope check is armed, the run from i on: the blanks after it.
+inline long ArmedRun(const char* text, long i, long n) {
+  while (i + 1 < n && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
+    ++i;
+  }
+  return i;
+}
+
+// SkipInert in code with no scope check armed: the rest of its run from i
+// on, in `mode`. kWide where the caller is compiled for SSSE3, and the run
+// sixteen bytes at a time is made in place; elsewhere it is a call, when
+// the processor has SSSE3.
+template <bool kWide>
+[[gnu::always_inline]] inline long SkipCodeIn(const char* text, long i, long n,
+                                              const RunTables& tables) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  const int mode = (ctx->NoticeMode != 0) * 2 +
-                   ((ctx->InIfCondition | ctx->InWhileCondition) != 0);
   // bytes[n] is the line end or the NUL after the piece: runs stop there.
   long j = i + 1;
+#if defined(QVX_NIBBLE_SCAN)
+  if (kWide || kHasSsse3) {
+    return SkipCodeRun(bytes, j, n, tables);
+  }
+#endif
   if (kWordStart.starts_word[bytes[i]] &
       kWordStart.BeginsKeyword(bytes[j], bytes[j + 1])) {
     return i;
   }
-#if defined(QVX_NIBBLE_SCAN)
-  if (kWide || kHasSsse3) {
-    return SkipCodeRun(bytes, j, n, mode);
-  }
-#endif
-  const CodeClass* code = kCodeClass[mode / 2][mode % 2].of;
+  const CodeClass* code = tables.code;
   for (;;) {
     while (code[bytes[j]] == kInert) {
       ++j;
@@ -347,6 +456,14 @@ template <bool kWide>
       return j - 1;
     }
   }
+}
+
+// SkipInert in code: the rest of its run from i on.
+[[gnu::always_inline]] inline long SkipCode(const char* text, long i, long n,
+                                            RunContext* ctx) {
+  const RunTables* tables = RunTablesFor(ctx);
+  return tables == nullptr ? ArmedRun(text, i, n)
+                           : SkipCodeIn<false>(text, i, n, *tables);
 }
 
 // Returns the last position, from i on, of a run of characters that cannot
@@ -375,7 +492,7 @@ template <bool kWide>
         std::memchr(text + i + 1, quote, static_cast<size_t>(n - i - 1));
     return next ? static_cast<const char*>(next) - text - 1 : n - 1;
   }
-  return SkipCode<false>(text, i, n, ctx);
+  return SkipCode(text, i, n, ctx);
 }
 
 // The characters that the scan hands to the keyword step when it is in
@@ -386,17 +503,25 @@ constexpr ByteTable<bool> kSteps = ByteTable<bool>(true).Set(" \t\"'/*", false);
 // code, and at each character that matters after it for as long as that is
 // one the step takes: the step never leaves code, so nothing else is to be
 // tested on the way. Returns the last position passed; a quote, a '/' or
-// the line end follows it.
+// the line end follows it. The table of inert characters and the armed
+// scope check are worked out again only after a step or a scope check that
+// may have changed them.
 template <bool kWide>
 [[gnu::always_inline]] inline long CodeRunWith(LineRecord* rec, long i, long n,
                                                RunContext* ctx) {
   const char* text = rec->text;
+  const RunTables* tables = RunTablesFor(ctx);
   for (;;) {
-    if (ctx->ScopeKeyword > 0) {
-      ScopeTest(*rec, i, ctx);
+    if (tables == nullptr) {
+      ScopeCheck(*rec, i, ctx);
     }
-    KeywordStep(rec, &i, ctx);
-    long last = SkipCode<kWide>(text, i, n, ctx);
+    StepResult step = StepAt(rec, i, ctx);
+    i += step.passed;
+    if (step.changed || tables == nullptr) {
+      tables = RunTablesFor(ctx);
+    }
+    long last = tables == nullptr ? ArmedRun(text, i, n)
+                                  : SkipCodeIn<kWide>(text, i, n, *tables);
     if (last + 1 >= n ||
         !kSteps.of[static_cast<unsigned char>(text[last + 1])]) {
       return last;
@@ -414,13 +539,20 @@ template <bool kWide>
 }
 #endif
 
+// CodeRun where the processor lacks SSSE3. Out of line, as CodeRunSsse3
+// is: the scanner's loop keeps only the call.
+[[gnu::noinline]] long CodeRunPlain(LineRecord* rec, long i, long n,
+                                    RunContext* ctx) {
+  return CodeRunWith<false>(rec, i, n, ctx);
+}
+
 inline long CodeRun(LineRecord* rec, long i, long n, RunContext* ctx) {
 #if defined(QVX_NIBBLE_SCAN)
   if (kHasSsse3) {
     return CodeRunSsse3(rec, i, n, ctx);
   }
 #endif
-  return CodeRunWith<false>(rec, i, n, ctx);
+  return CodeRunPlain(rec, i, n, ctx);
 }
 
 // The visible characters that begin code where no comment or literal is

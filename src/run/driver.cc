@@ -256,10 +256,13 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx,
       reader->Keep(&ctx->PrevCodeLine);
     }
   }
-  std::string_view piece;
-  while (!counted && reader->Next(&piece)) {
-    ++ctx->PhysicalLines;
-    ParseLine(piece, ctx->PhysicalLines, ctx);
+  if (!counted) {
+    std::string_view piece;
+    long line = ctx->PhysicalLines;
+    while (reader->Next(&piece)) {
+      ctx->PhysicalLines = ++line;
+      ParseLine(piece, line, ctx);
+    }
   }
   ReportReadError(*reader, name, ctx);
   CloseOutFile(name, ctx);

@@ -47,6 +47,13 @@ bool HasExternC(const char* text, size_t length) {
          std::strstr(text, "extern \"C\"") != nullptr;
 }
 
+// HasExternC for the line's own piece, sixteen bytes at a time: the bytes
+// after a piece can be read.
+bool LineHasExternC(const LineRecord& rec) {
+  return FindFirstOf(rec.text, 0, rec.length, '"', '"', '"') < rec.length &&
+         std::strstr(rec.text, "extern \"C\"") != nullptr;
+}
+
 // Whether the '{' at this brace depth opens a linkage block, which does
 // not nest. What the test reads is the same for every brace of the line
 // (the line before changes only at its end), so each half is worked out
@@ -55,8 +62,7 @@ bool LinkageBlock(LineRecord* rec, const RunContext* ctx) {
   const std::string& prev = ctx->PrevCodeLine;
   if (rec->has_extern_c < 0) {
     rec->has_extern_c =
-        HasExternC(rec->text, static_cast<size_t>(rec->length)) ||
-        HasExternC(prev.c_str(), prev.size());
+        LineHasExternC(*rec) || HasExternC(prev.c_str(), prev.size());
   }
   if (rec->has_extern_c) {
     return true;
@@ -102,7 +108,7 @@ void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
   ++ctx->OpenBraceCount;
   if (AloneOnLine(rec, '{')) {
     ++ctx->BraceOnlyLines;
-    rec->non_effective = 1;
+    rec->non_effective = true;
   }
 }
 
@@ -111,7 +117,7 @@ void CloseBrace(LineRecord* rec, long i, RunContext* ctx) {
   --ctx->BraceDepth;
   if (AloneOnLine(rec, '}')) {
     ++ctx->BraceOnlyLines;
-    rec->non_effective = 1;
+    rec->non_effective = true;
   }
   if (ctx->EnumState == 1 || ctx->StructState == 1 || ctx->TypedefPending) {
     ctx->EnumState = ctx->StructState = ctx->TypedefPending = 0;

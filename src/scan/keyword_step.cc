@@ -136,7 +136,7 @@ StepResult NoStep(LineRecord*, long, RunContext*) {
 
 StepResult OpenParen(LineRecord* rec, long i, RunContext* ctx) {
   if (AloneOnLine(rec, '(')) {
-    rec->non_effective = 1;
+    rec->non_effective = true;
     ++ctx->ParenOnlyLines;
   }
   ctx->FriendPending = 0;
@@ -150,7 +150,7 @@ StepResult OpenParen(LineRecord* rec, long i, RunContext* ctx) {
 StepResult CloseParen(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
   if (AloneOnLine(rec, ')')) {
-    rec->non_effective = 1;
+    rec->non_effective = true;
     ++ctx->ParenOnlyLines;
   }
   EndStructState(ctx);

@@ -8,6 +8,31 @@ namespace qvx {
 namespace {
 // Names of the scope keywords by ScopeKeyword.
 constexpr const char* scstr[] = {" ", "do", "else", "for", "if", "while"};
+
+// FindCodeChar(rec.text + i, '{'), sixteen bytes at a time: before its
+// scan length the line holds no line end and no NUL, and the bytes after
+// the piece can be read.
+bool BraceAhead(const LineRecord& rec, long i) {
+  const char* text = rec.text;
+  const long n = rec.scan_length;
+  for (long q = i;;) {
+    q = FindFirstOf(text, q, n, '\r', '/', '{');
+    if (q >= n || text[q] == '\r') {
+      return false;
+    }
+    if (text[q] == '{') {
+      return true;
+    }
+    if (text[q + 1] == '/' || text[q + 1] == '*') {
+      q = SkipComment(text, q + 2);
+      if (q < 0) {
+        return false;
+      }
+    } else {
+      ++q;  // a lone '/'
+    }
+  }
+}
 }  // namespace
 
 void EmitScopeError(RunContext* ctx) {
@@ -53,7 +78,7 @@ void ArmScopeCheck(const LineRecord& rec, long i, RunContext* ctx) {
 }
 
 void ScopeCheck(const LineRecord& rec, long i, RunContext* ctx) {
-  if (FindCodeChar(rec.text + i, '{')) {
+  if (BraceAhead(rec, i)) {
     return;  // the '{' clears the keyword when it is reached
   }
   if (ctx->BraceDepth > 0) {

@@ -7,24 +7,26 @@ namespace qvx {
 
 /// The working values of one ParseLine call.
 struct LineRecord {
-  const char* text;           // the piece, NUL-terminated
-  long length;                // its length
-  long scan_length;           // characters before the line end
-  long line;                  // its line number
-  int blank = 1;              // no visible character seen yet
-  long first_visible = 0;     // position of the first visible character
-  int has_code = 0;           // the line holds code
-  int non_effective = 0;      // the line is a lone brace or parenthesis
-  int has_block_comment = 0;  // begins inside, opens or closes /* */
-  char last_visible = ' ';    // last character that is not white space
+  const char* text;        // the piece, NUL-terminated
+  long length;             // its length
+  long scan_length;        // characters before the line end
+  long line;               // its line number
+  long first_visible = 0;  // position of the first visible character
+  // The flags and the values worked out once a line are single bytes, so
+  // that a record is set up in few stores at every line.
+  bool blank = true;               // no visible character seen yet
+  bool has_code = false;           // the line holds code
+  bool non_effective = false;      // the line is a lone brace or parenthesis
+  bool has_block_comment = false;  // begins inside, opens or closes /* */
+  char last_visible = ' ';         // last character that is not white space
   // What the linkage test of '{' reads is the same for every brace of the
   // line (the line before changes only at its end): each tested once, when
   // a brace first needs it. -1 while untested.
-  int prev_has_cplusplus = -1;  // the line before holds __cplusplus
-  int has_extern_c = -1;        // this line or the line before: extern "C"
-  // The character the line holds alone (LoneChar), found on the first
-  // brace or parenthesis. -1 while unknown.
-  int lone_char = -1;
+  signed char prev_has_cplusplus = -1;  // the line before holds __cplusplus
+  signed char has_extern_c = -1;  // this line or the line before: extern "C"
+  // The character the line holds alone (LoneChar, 0 for none), found on the
+  // first brace or parenthesis. -1 while unknown.
+  short lone_char = -1;
 };
 
 /// SingleChar(rec->text, c) for a brace or parenthesis c met in code on

@@ -488,9 +488,8 @@ template <bool kWide>
     quote = '\'';
   }
   if (quote != 0) {
-    const void* next =
-        std::memchr(text + i + 1, quote, static_cast<size_t>(n - i - 1));
-    return next ? static_cast<const char*>(next) - text - 1 : n - 1;
+    // Most of these runs are short: no call for them.
+    return FindFirstOf(text, i + 1, n, quote, quote, quote) - 1;
   }
   return SkipCode(text, i, n, ctx);
 }
@@ -584,8 +583,8 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
       ctx->BraceDepth = 0;
     }
     if (ctx->InBlockComment) {
-      rec.has_block_comment = 1;
-      rec.blank = 0;
+      rec.has_block_comment = true;
+      rec.blank = false;
     }
   }
   rec.scan_length = rec.length > 0 && text[rec.length - 1] == '\n'
@@ -608,19 +607,19 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
        ctx->InCharLiteral) == 0 &&
       kBeginsCode.of[static_cast<unsigned char>(text[i])]) {
     rec.first_visible = i;
-    rec.blank = 0;
-    rec.has_code = 1;
+    rec.blank = false;
+    rec.has_code = true;
     i = CodeRun(&rec, i, n, ctx) + 1;
   }
   for (; i < n; ++i) {
     char c = text[i];
     if (rec.blank && IsVisible(c)) {
       rec.first_visible = i;
-      rec.blank = 0;
+      rec.blank = false;
     }
     if (!rec.blank && !rec.has_code && !ctx->InBlockComment &&
         !ctx->InLineComment && c != '/') {
-      rec.has_code = 1;
+      rec.has_code = true;
     }
     switch (c) {
       case '\t':
@@ -643,7 +642,7 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
         if (!ctx->InString && !ctx->InBlockComment && !ctx->InCharLiteral &&
             !ctx->InLineComment) {
           if (text[i + 1] == '*') {
-            rec.has_block_comment = 1;
+            rec.has_block_comment = true;
             ctx->BlockCommentStartLine = line;
             ctx->InBlockComment = 1;
           } else if (text[i + 1] == '/') {
@@ -656,7 +655,7 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
         // The '*' of an opener may close its own comment: "/*/" ends at once.
         if (ctx->InBlockComment && !ctx->InString && !ctx->InCharLiteral &&
             !ctx->InLineComment && text[i + 1] == '/') {
-          rec.has_block_comment = 1;
+          rec.has_block_comment = true;
           ctx->InBlockComment = 0;
           ctx->CommentLines += line - ctx->BlockCommentStartLine + 1;
         }

@@ -564,11 +564,37 @@ constexpr ByteTable<bool> kBeginsCode = [] {
   return table.Set("\"'/*", false);
 }();
 
+// The end of a line that does not continue on the next one.
+inline void EndLine(RunContext* ctx) {
+  if (ctx->InMacro) {
+    MacroEndLine(ctx);
+  }
+  ctx->PreprocessorLine = 0;
+  ctx->TypedefPending = 0;
+  ctx->DefineLine = 0;
+  ctx->InLineComment = 0;
+}
+
+// True when an empty line is scanned as any other: a comment is open, the
+// brace depth is to be reset, or a trace, the key string or a class name
+// waits for the line.
+inline bool EmptyLineScanned(const RunContext* ctx) {
+  return (ctx->InBlockComment | ctx->KeyStringSet | (ctx->BraceDepth < 0) |
+          ctx->ClassNamePending | ctx->DeterministicMode |
+          ctx->CommentDocMode) != 0;
+}
+
 }  // namespace
 
 void ParseLine(std::string_view piece, long line, RunContext* ctx) {
   const char* text = piece.data();
   if (text == nullptr) {
+    return;
+  }
+  // An empty line is blank and only ends the line, unless it is scanned.
+  if (piece.size() == 1 && text[0] == '\n' && !EmptyLineScanned(ctx)) {
+    ++ctx->BlankLines;
+    EndLine(ctx);
     return;
   }
   LineRecord rec{text, static_cast<long>(piece.size()), 0, line};
@@ -694,13 +720,7 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
   if (rec.last_visible == '\\') {
     return;  // the line continues on the next one
   }
-  if (ctx->InMacro) {
-    MacroEndLine(ctx);
-  }
-  ctx->PreprocessorLine = 0;
-  ctx->TypedefPending = 0;
-  ctx->DefineLine = 0;
-  ctx->InLineComment = 0;
+  EndLine(ctx);
 }
 
 }  // namespace qvx

@@ -49,6 +49,8 @@ TEST(ParseLineTest, ClassifiesLines) {
          {"SemicolonCount", 1}}},
       {"line comment continued", "// c \\\nnext\n",
        V{{"CommentLines", 1}, {"CodeLines", 0}, {"BlankLines", 0}}},
+      {"empty line ends a continued line comment", "// c \\\n\nx;\n",
+       V{{"CommentLines", 1}, {"BlankLines", 1}, {"CodeLines", 1}}},
       {"continued line comment with leading blanks", "// c \\\n   more\n",
        V{{"CommentLines", 1}, {"CodeLines", 0}, {"BlankLines", 0}}},
       {"continued block comment line with leading blanks", "/* a\n   b */\n",

@@ -259,7 +259,7 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx,
   if (!counted) {
     std::string_view piece;
     long line = ctx->PhysicalLines;
-    while (reader->Next(&piece)) {
+    while (reader->NextInline(&piece)) {
       ctx->PhysicalLines = ++line;
       ParseLine(piece, line, ctx);
     }

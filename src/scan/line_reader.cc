@@ -74,6 +74,7 @@ void LineReader::Fill() {
     begin_ = 0;
   }
   chunk_ = kNoChunk;
+  later_ = 0;
   saved_at_ = capacity_ + kOverRead;
   size_t room = capacity_ - raw_end_ - kSlack;
   ssize_t n;
@@ -155,7 +156,7 @@ std::string_view LineReader::Ready() {
   return std::string_view(base + begin_, end - begin_);
 }
 
-// Inline in Next, which then calls nothing for most pieces.
+// Inline in NextPiece.
 [[gnu::always_inline]] inline size_t LineReader::FindLineEnd(const char* base,
                                                              size_t limit) {
   const size_t offset = begin_ - chunk_;
@@ -178,22 +179,48 @@ std::string_view LineReader::Ready() {
   return chunk_ + static_cast<unsigned>(__builtin_ctzll(later));
 }
 
+uint64_t LineReader::LaterLineEnds() const {
+  const size_t offset = begin_ - chunk_;
+  if (offset >= kChunk) {
+    return 0;
+  }
+  uint64_t later = line_ends_ & (~uint64_t{0} << offset);
+  const size_t nul = next_nul_ - chunk_;  // next_nul_ is at or after begin_
+  if (nul < kChunk) {
+    later &= (uint64_t{1} << nul) - 1;
+  }
+  return later;
+}
+
+// Out of line, for the callers that take some pieces themselves (see
+// Ready): it saves them the registers NextInline would hold.
 bool LineReader::Next(std::string_view* piece) {
-  char* base = base_;
-  RestoreSaved();
-  // The usual piece: a line without NUL, shorter than a piece.
-  const size_t stop =
-      next_nul_ < begin_ + kPieceSize ? next_nul_ : begin_ + kPieceSize;
-  const size_t lf = FindLineEnd(base, stop);
-  if (lf < stop) {
-    *piece = std::string_view(base + begin_, lf + 1 - begin_);
-    HandOut(base, lf + 1);
-    return true;
+  return NextInline(piece);
+}
+
+bool LineReader::NextChunk(std::string_view* piece) {
+  // The usual line that goes on past the 64 bytes known, begun in them or
+  // at their end: it ends in the next 64 unless they hold no LF. Those come
+  // wholly before the next NUL, which may end the block. With none known
+  // (kNoChunk) only a line at 0 passes, and the next 64 are the first.
+  const size_t next = chunk_ + kChunk;
+  if (begin_ - chunk_ <= kChunk && next_nul_ >= next + kChunk) {
+    const uint64_t ends = LineEnds(base_ + next);
+    if (ends != 0) {
+      chunk_ = next;
+      line_ends_ = ends;
+      later_ = ends & (ends - 1);
+      const size_t end =
+          next + static_cast<unsigned>(__builtin_ctzll(ends)) + 1;
+      *piece = std::string_view(base_ + begin_, end - begin_);
+      HandOut(base_, end);
+      return true;
+    }
   }
   return NextPiece(piece);
 }
 
-// Out of line, so that Next saves no registers for most pieces.
+// Out of line, so that NextChunk saves no registers.
 [[gnu::noinline]] bool LineReader::NextPiece(std::string_view* piece) {
   char* base = base_;
   for (;;) {
@@ -224,6 +251,7 @@ bool LineReader::Next(std::string_view* piece) {
       start[avail + 1] = '\0';
       begin_ = ready_end_;
       chunk_ = kNoChunk;  // the LF just written is not known
+      later_ = 0;
       const void* nul = std::memchr(start, '\0', avail + 2);
       *piece = std::string_view(
           start, static_cast<size_t>(static_cast<const char*>(nul) - start));
@@ -237,6 +265,7 @@ bool LineReader::Next(std::string_view* piece) {
       FindNul();
     }
     HandOut(base, end);
+    later_ = LaterLineEnds();
     return true;
   }
 }

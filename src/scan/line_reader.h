@@ -49,13 +49,35 @@ class LineReader {
   /// The view stays valid until the next call, and the byte after it is NUL;
   /// the 64 bytes after it can be read.
   bool Next(std::string_view* piece);
+  /// Next made in the caller's code, for a loop that takes every piece of
+  /// a file: most pieces are a line whose end is already known, and take a
+  /// count of trailing zeros.
+  bool NextInline(std::string_view* piece) {
+    RestoreSaved();
+    const uint64_t later = later_;
+    if (later == 0) [[unlikely]] {
+      return NextChunk(piece);
+    }
+    later_ = later & (later - 1);
+    const size_t end =
+        chunk_ + static_cast<unsigned>(__builtin_ctzll(later)) + 1;
+    char* base = base_;
+    *piece = std::string_view(base + begin_, end - begin_);
+    HandOut(base, end);
+    return true;
+  }
 
   /// The bytes read and not yet handed out, up to the next NUL: whole lines
   /// that a caller may take itself (with Skip) before asking for the next
   /// piece. The 64 bytes after the view can be read.
   std::string_view Ready();
   /// Passes over `bytes` bytes of Ready(), which must end with a LF.
-  void Skip(size_t bytes) { begin_ += bytes; }
+  void Skip(size_t bytes) {
+    begin_ += bytes;
+    // The line ends after the bytes passed over are found again.
+    chunk_ = kNoChunk;
+    later_ = 0;
+  }
 
   /// The errno of a read error, or 0.
   int Error() const { return error_; }
@@ -68,8 +90,15 @@ class LineReader {
   // chunk_ when no line ends are known: begin_ - chunk_ is never below 64.
   static constexpr size_t kNoChunk = ~size_t{0} - (kChunk - 1);
 
-  // Next for a piece that is not a line without NUL shorter than a piece.
+  // Next for a piece whose line end is not among later_, most often in the
+  // next 64 bytes.
+  bool NextChunk(std::string_view* piece);
+  // Next for any piece: a line that holds a NUL, is longer than a piece or
+  // is the last of the block.
   bool NextPiece(std::string_view* piece);
+  // The line ends of the 64 bytes known that lie at or after begin_ and
+  // before next_nul_, when begin_ lies in them.
+  uint64_t LaterLineEnds() const;
   // The first LF in [begin_, limit), or a position at or past limit, from
   // the line ends known or those of the next 64 bytes.
   size_t FindLineEnd(const char* base, size_t limit);
@@ -113,6 +142,9 @@ class LineReader {
   // 64 (or kNoChunk); bytes past ready_end_ are never LF.
   size_t chunk_ = kNoChunk;
   uint64_t line_ends_ = 0;
+  // LaterLineEnds, less those handed out since; 0 when not known. Each one
+  // ends a line that begins in the same 64 bytes: a usual piece.
+  uint64_t later_ = 0;
   KeptLine* kept_ = nullptr;  // a line that may refer to a piece, or none
 };
 

@@ -142,6 +142,33 @@ TEST(LineReaderTest, LineEndsOnEveryPositionOfABlock) {
   }
 }
 
+TEST(LineReaderTest, ManyLineEndsInEach64Bytes) {
+  // Short lines, so that most 64-byte steps hold several line ends, which
+  // the reader hands out one after the other; NULs among them end a
+  // piece's text and CRs stand before some line ends.
+  std::mt19937 random(5);
+  for (int round = 0; round < 8; ++round) {
+    std::string bytes;
+    while (bytes.size() < 3000) {
+      std::string line(random() % 20, 'x');
+      if (!line.empty() && random() % 9 == 0) {
+        line[random() % line.size()] = '\0';
+      }
+      if (random() % 7 == 0) {
+        line += '\r';
+      }
+      bytes += line + '\n';
+    }
+    const std::vector<std::string> expected = ModelPieces(bytes);
+    for (size_t block : {size_t{64}, size_t{100}, size_t{1} << 18}) {
+      SCOPED_TRACE("round " + std::to_string(round) + " block " +
+                   std::to_string(block));
+      EXPECT_EQ(Pieces(bytes, block), expected);
+      EXPECT_EQ(Pieces(bytes, block, true), expected);
+    }
+  }
+}
+
 TEST(LineReaderTest, ShortReadsFromAPipe) {
   // A read from a pipe returns what has been written so far: the line ends
   // searched for before a read must not hide those that it brings.

@@ -257,9 +257,12 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx,
     }
   }
   if (!counted) {
-    std::string_view piece;
     long line = ctx->PhysicalLines;
-    while (reader->NextInline(&piece)) {
+    for (;;) {
+      const std::string_view piece = reader->NextInline();
+      if (piece.data() == nullptr) {
+        break;
+      }
       ctx->PhysicalLines = ++line;
       ParseLine(piece, line, ctx);
     }

@@ -38,15 +38,13 @@ uint64_t LineEnds(const char* p) {
 
 LineReader::LineReader(int fd, size_t block_size, long file_size)
     : fd_(fd),
-      // Room to align the data, the data, the room behind it, and one
-      // spare byte.
+      // Room to align the data, the data and the room behind it.
       buffer_(new char[kChunk - 1 + block_size + 2 * kPieceSize + 2 * kSlack +
-                       2 + kOverRead + 1]),
+                       2 + kOverRead]),
       base_(buffer_.get() +
             (-reinterpret_cast<uintptr_t>(buffer_.get()) & (kChunk - 1))),
       capacity_(block_size + 2 * kPieceSize + 2 * kSlack + 2),
-      file_size_(file_size),
-      saved_at_(capacity_ + kOverRead) {
+      file_size_(file_size) {
 }
 
 size_t LineReader::BlockSizeForFile(int fd) {
@@ -75,7 +73,6 @@ void LineReader::Fill() {
   }
   chunk_ = kNoChunk;
   later_ = 0;
-  saved_at_ = capacity_ + kOverRead;
   size_t room = capacity_ - raw_end_ - kSlack;
   ssize_t n;
   do {
@@ -98,6 +95,7 @@ void LineReader::Fill() {
   // for in a piece before the first one of the block.
   std::memset(base + raw_end_, 0, kOverRead);
   FindNul();
+  saved_byte_ = base[begin_];
 }
 
 void LineReader::FindNul() {
@@ -195,10 +193,15 @@ uint64_t LineReader::LaterLineEnds() const {
 // Out of line, for the callers that take some pieces themselves (see
 // Ready): it saves them the registers NextInline would hold.
 bool LineReader::Next(std::string_view* piece) {
-  return NextInline(piece);
+  const std::string_view next = NextInline();
+  if (next.data() == nullptr) {
+    return false;
+  }
+  *piece = next;
+  return true;
 }
 
-bool LineReader::NextChunk(std::string_view* piece) {
+std::string_view LineReader::NextChunk() {
   // The usual line that goes on past the 64 bytes known, begun in them or
   // at their end: it ends in the next 64 unless they hold no LF. Those come
   // wholly before the next NUL, which may end the block. With none known
@@ -212,12 +215,13 @@ bool LineReader::NextChunk(std::string_view* piece) {
       later_ = ends & (ends - 1);
       const size_t end =
           next + static_cast<unsigned>(__builtin_ctzll(ends)) + 1;
-      *piece = std::string_view(base_ + begin_, end - begin_);
+      const std::string_view piece(base_ + begin_, end - begin_);
       HandOut(base_, end);
-      return true;
+      return piece;
     }
   }
-  return NextPiece(piece);
+  std::string_view piece;
+  return NextPiece(&piece) ? piece : std::string_view();
 }
 
 // Out of line, so that NextChunk saves no registers.
@@ -250,7 +254,8 @@ bool LineReader::NextChunk(std::string_view* piece) {
       start[avail] = '\n';
       start[avail + 1] = '\0';
       begin_ = ready_end_;
-      chunk_ = kNoChunk;  // the LF just written is not known
+      saved_byte_ = '\n';  // the LF just written, on which begin_ stands
+      chunk_ = kNoChunk;   // and which is not known
       later_ = 0;
       const void* nul = std::memchr(start, '\0', avail + 2);
       *piece = std::string_view(

@@ -51,20 +51,21 @@ class LineReader {
   bool Next(std::string_view* piece);
   /// Next made in the caller's code, for a loop that takes every piece of
   /// a file: most pieces are a line whose end is already known, and take a
-  /// count of trailing zeros.
-  bool NextInline(std::string_view* piece) {
+  /// count of trailing zeros. The piece is returned, in registers; at the
+  /// end of the file or at a read error, a view without data.
+  std::string_view NextInline() {
     RestoreSaved();
     const uint64_t later = later_;
     if (later == 0) [[unlikely]] {
-      return NextChunk(piece);
+      return NextChunk();
     }
     later_ = later & (later - 1);
     const size_t end =
         chunk_ + static_cast<unsigned>(__builtin_ctzll(later)) + 1;
     char* base = base_;
-    *piece = std::string_view(base + begin_, end - begin_);
+    const std::string_view piece(base + begin_, end - begin_);
     HandOut(base, end);
-    return true;
+    return piece;
   }
 
   /// The bytes read and not yet handed out, up to the next NUL: whole lines
@@ -74,6 +75,7 @@ class LineReader {
   /// Passes over `bytes` bytes of Ready(), which must end with a LF.
   void Skip(size_t bytes) {
     begin_ += bytes;
+    saved_byte_ = base_[begin_];
     // The line ends after the bytes passed over are found again.
     chunk_ = kNoChunk;
     later_ = 0;
@@ -92,7 +94,7 @@ class LineReader {
 
   // Next for a piece whose line end is not among later_, most often in the
   // next 64 bytes.
-  bool NextChunk(std::string_view* piece);
+  std::string_view NextChunk();
   // Next for any piece: a line that holds a NUL, is longer than a piece or
   // is the last of the block.
   bool NextPiece(std::string_view* piece);
@@ -106,7 +108,6 @@ class LineReader {
   // there until the next call.
   void HandOut(char* base, size_t end) {
     begin_ = end;
-    saved_at_ = end;
     saved_byte_ = base[end];
     base[end] = '\0';
   }
@@ -114,7 +115,7 @@ class LineReader {
   void Convert();
   void FindNul();
   // Puts back the byte that the NUL after the last piece stands on.
-  void RestoreSaved() { base_[saved_at_] = saved_byte_; }
+  void RestoreSaved() { base_[begin_] = saved_byte_; }
   // Lets the kept line copy the piece it may refer to.
   void Release() {
     if (kept_ != nullptr) {
@@ -134,9 +135,10 @@ class LineReader {
   long read_total_ = 0;  // the bytes read so far
   int error_ = 0;
   size_t next_nul_ = 0;  // the first NUL at or after begin_, or ready_end_
-  // The NUL after the last piece stands at saved_at_ on saved_byte_; with
-  // no piece out, saved_at_ is a spare byte past the over-read room.
-  size_t saved_at_;
+  // The byte at begin_ when the buffer holds no NUL of the reader's own:
+  // the NUL after the last piece stands on it. It is taken again wherever
+  // begin_ moves, so that putting it back changes nothing when no piece is
+  // out.
   char saved_byte_ = 0;
   // A bit for each LF in the 64 bytes from chunk_, which is a multiple of
   // 64 (or kNoChunk); bytes past ready_end_ are never LF.

@@ -597,7 +597,10 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
     EndLine(ctx);
     return;
   }
-  LineRecord rec{text, static_cast<long>(piece.size()), 0, line};
+  // The characters before the line end: the LF is not scanned.
+  const long length = static_cast<long>(piece.size());
+  const long n = length > 0 && text[length - 1] == '\n' ? length - 1 : length;
+  LineRecord rec{text, length, n, line};
   // What a line seldom meets as it begins, tested at once.
   if ((ctx->KeyStringSet | ctx->InBlockComment | (ctx->BraceDepth < 0)) != 0)
       [[unlikely]] {
@@ -613,16 +616,12 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
       rec.blank = false;
     }
   }
-  rec.scan_length = rec.length > 0 && text[rec.length - 1] == '\n'
-                        ? rec.length - 1
-                        : rec.length;
-  ctx->CharCount += rec.scan_length;
+  ctx->CharCount += n;
   LineLengthNotice(rec, ctx);
   if (ctx->ClassNamePending) {
     GetClassname(text, 0, ctx);
   }
 
-  const long n = rec.scan_length;
   const LineBlanks blanks = BlanksOf(text, n);
   ctx->SpaceCount += blanks.spaces;
   long i = blanks.lead;

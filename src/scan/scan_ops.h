@@ -111,22 +111,26 @@ inline LineBlanks BlanksOf(const char* text, long n) {
     }
   }
   // Each lane counts the blanks it sees (a match is -1, taken away), up to
-  // 255 blocks without wrapping. The block after the whole ones is masked.
+  // 255 blocks without wrapping: the first block as compared above, then
+  // the whole blocks after it. The block after the whole ones is masked.
   const long whole = n & ~15L;
+  __m128i lanes = _mm_setzero_si128();
   if (whole > 0) {
+    lanes = _mm_sub_epi8(lanes, blanks);
+    for (long at = 16; at < whole; at += 16) {
+      lanes = _mm_sub_epi8(
+          lanes,
+          _mm_cmpeq_epi8(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)),
+              blank));
+    }
     blanks = _mm_cmpeq_epi8(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + whole)), blank);
   }
-  __m128i lanes = _mm_sub_epi8(
-      _mm_setzero_si128(),
+  lanes = _mm_sub_epi8(
+      lanes,
       _mm_and_si128(blanks, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
                                 kKeep + 16 - (n - whole)))));
-  for (long at = 0; at < whole; at += 16) {
-    lanes = _mm_sub_epi8(
-        lanes, _mm_cmpeq_epi8(
-                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)),
-                   blank));
-  }
   __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
   long spaces = _mm_cvtsi128_si64(sums) +
                 _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));

@@ -392,6 +392,14 @@ bool HasSsse3() {
 }
 
 const bool kHasSsse3 = HasSsse3();
+
+// AVX and BMI, for CodeRunAvx.
+bool HasAvx() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx") && __builtin_cpu_supports("bmi");
+}
+
+const bool kHasAvx = HasAvx();
 #endif
 
 // A scope check armed on an earlier line is tested at every code character.
@@ -536,6 +544,15 @@ template <bool kWide>
                                            RunContext* ctx) {
   return CodeRunWith<true>(rec, i, n, ctx);
 }
+
+// CodeRunSsse3 where the processor has AVX and BMI: the same code in the
+// three-operand forms, in which the sixteen-byte run copies no register
+// that an instruction would overwrite, and with the lowest bit of a mask
+// cleared in one instruction.
+[[gnu::target("avx,bmi")]] long CodeRunAvx(LineRecord* rec, long i, long n,
+                                           RunContext* ctx) {
+  return CodeRunWith<true>(rec, i, n, ctx);
+}
 #endif
 
 // CodeRun where the processor lacks SSSE3. Out of line, as CodeRunSsse3
@@ -547,6 +564,9 @@ template <bool kWide>
 
 inline long CodeRun(LineRecord* rec, long i, long n, RunContext* ctx) {
 #if defined(QVX_NIBBLE_SCAN)
+  if (kHasAvx) {
+    return CodeRunAvx(rec, i, n, ctx);
+  }
   if (kHasSsse3) {
     return CodeRunSsse3(rec, i, n, ctx);
   }

@@ -28,25 +28,17 @@ void PutCentered(RunContext* ctx, std::string_view title) {
 }
 
 namespace {
-// The LoC line of a function's block and of the summaries.
-constexpr char kSumLine[] =
-    "  LoC %-7ld  eLoC %-7ld  Comments %-6ld  Blanks %-6ld  Lines %7ld\n";
-
-// The rules as printed: two blanks, 72 characters, one or two line ends.
-constexpr std::string_view kDashRule =
-    "  ------------------------------------"
-    "------------------------------------\n\n";
-constexpr std::string_view kUnderscoreRule =
-    "  ____________________________________"
-    "____________________________________\n\n";
+// The rules as printed, with one or two line ends.
+constexpr const char* kDashRule = kJoined<kDashLine, kLineEnd>;
+constexpr const char* kUnderscoreRule = kJoined<kUnderscoreLine, kLineEnd>;
 }  // namespace
 
 void DashRule(RunContext* ctx, bool extra_line) {
-  PutText(ctx, kDashRule.substr(0, extra_line ? 76 : 75));
+  PutText(ctx, std::string_view(kDashRule, extra_line ? 76 : 75));
 }
 
 void UnderscoreRule(RunContext* ctx, bool extra_line) {
-  PutText(ctx, kUnderscoreRule.substr(0, extra_line ? 76 : 75));
+  PutText(ctx, std::string_view(kUnderscoreRule, extra_line ? 76 : 75));
 }
 
 std::string CtimeText(long t) {

@@ -417,9 +417,45 @@ template <const char* kFormat, size_t J, typename Values>
   }
 }
 
+constexpr size_t TextLength(const char* text) {
+  size_t length = 0;
+  while (text[length] != '\0') {
+    ++length;
+  }
+  return length;
+}
+
+// The characters of a text worked out when the program is compiled, as a
+// named array that can stand for a format (the array's last character is
+// the text's '\0').
+template <auto kChars, typename = std::make_index_sequence<kChars.size()>>
+struct StaticText;
+template <auto kChars, size_t... I>
+struct StaticText<kChars, std::index_sequence<I...>> {
+  static constexpr char kText[] = {kChars[I]...};
+};
+
+template <const char*... kParts>
+constexpr auto JoinChars() {
+  std::array<char, (TextLength(kParts) + ... + 1)> chars{};
+  size_t end = 0;
+  for (const char* part : {kParts...}) {
+    for (size_t k = 0; part[k] != '\0'; ++k) {
+      chars[end++] = part[k];
+    }
+  }
+  return chars;
+}
+
 }  // namespace qvx::format
 
 namespace qvx {
+
+/// The formats (or texts without a '%') `kParts` one after the other, as
+/// one format for EmitFormat: a block of lines printed in one call.
+template <const char*... kParts>
+inline constexpr const char* kJoined =
+    format::StaticText<format::JoinChars<kParts...>()>::kText;
 
 /// printf into a sink with a format that is a constant of the program (a
 /// named array, so that it can be a template argument): the format is read

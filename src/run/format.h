@@ -220,6 +220,13 @@ inline void PutDigits(char* end, unsigned long value) {
 [[gnu::always_inline]] inline bool PutFixed(Cursor* out, double value,
                                             int precision, size_t width,
                                             bool left) {
+  if (width == 0) {
+    // No field to fill: the digits go straight into the room.
+    char* q = out->Need(kFixedSize);
+    size_t length = FormatFixed(value, precision < 0 ? 6 : precision, q);
+    out->Advance(q + length);
+    return length != 0;
+  }
   char digits[kFixedSize];
   size_t length = FormatFixed(value, precision < 0 ? 6 : precision, digits);
   if (length == 0) {

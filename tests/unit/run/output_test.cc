@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -323,6 +324,49 @@ TEST(FormatFixedTest, RoundsAsPrintfDoes) {
       }
       ASSERT_EQ(std::string(out, length), expected)
           << "value " << value << " precision " << precision;
+    }
+  }
+}
+
+// Next to the halves between two printed values (the exact ties among them)
+// and at the edges of the scaled range: the largest values below 10^15,
+// the carry into a new digit, the smallest values and the subnormals.
+TEST(FormatFixedTest, RoundsNextToHalvesAsPrintfDoes) {
+  std::vector<double> values = {999999999999999.9,
+                                999999999999999.875,
+                                1e15 - 0.125,
+                                999.95,
+                                9.9995,
+                                99.995,
+                                0.5 / 1024,
+                                0.5 / 2048,
+                                std::ldexp(1.0, -64),
+                                4.9e-324,
+                                2.2250738585072009e-308,
+                                4.825,
+                                0.045,
+                                1.0 / 64};
+  for (int k = 0; k < 4000; ++k) {
+    for (double scale : {1.0, 10.0, 100.0, 1000.0}) {
+      double tie = (k + 0.5) / scale;
+      values.push_back(tie);
+      values.push_back(std::nextafter(tie, 0.0));
+      values.push_back(std::nextafter(tie, 1e300));
+    }
+    values.push_back(k / 8.0 + 1.0 / 16);
+    values.push_back(1e14 + k + 0.5);
+  }
+  for (double value : values) {
+    for (double signed_value : {value, -value}) {
+      for (int precision = 0; precision <= 3; ++precision) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%.*f", precision,
+                      signed_value);
+        char out[kFixedSize];
+        size_t length = FormatFixed(signed_value, precision, out);
+        ASSERT_EQ(std::string(out, length), expected)
+            << "value " << signed_value << " precision " << precision;
+      }
     }
   }
 }

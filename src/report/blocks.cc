@@ -136,17 +136,18 @@ void ShowFMHeader(RunContext* ctx) {
 }
 
 void ShowTotalSummary(RunContext* ctx) {
+  // The rule, the title when there is one and the LoC line, in one format.
+  static constexpr char kTitle[] = "~~ File Summary ~~";
+  long eloc = ctx->CodeLines - ctx->BraceOnlyLines - ctx->ParenOnlyLines;
   if (ctx->AnalysisOption && !ctx->TotalsOnly) {
-    DashRule(ctx, true);
-    PutCentered(ctx, "~~ File Summary ~~");
-    PutText(ctx, "\n");
+    Print<kJoined<kDashLine, kLineEnd, kCentered<kTitle>, kLineEnd, kSumLine,
+                  kLineEnd>>(ctx, ctx->CodeLines, eloc, ctx->CommentLines,
+                             ctx->BlankLines, ctx->PhysicalLines);
   } else {
-    DashRule(ctx);
+    Print<kJoined<kDashLine, kSumLine, kLineEnd>>(
+        ctx, ctx->CodeLines, eloc, ctx->CommentLines, ctx->BlankLines,
+        ctx->PhysicalLines);
   }
-  PutSumLine(ctx, ctx->CodeLines,
-             ctx->CodeLines - ctx->BraceOnlyLines - ctx->ParenOnlyLines,
-             ctx->CommentLines, ctx->BlankLines, ctx->PhysicalLines);
-  PutText(ctx, "\n");
 }
 
 }  // namespace qvx

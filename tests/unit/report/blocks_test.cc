@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <ctime>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "recognise/function.h"
 
@@ -29,6 +33,43 @@ TEST(CenteredTest, IsCenterOfTheTitle) {
   EXPECT_EQ(kCentered<kWide74>, Center(kWide74));
   EXPECT_EQ(kCentered<kWide80>, Center(kWide80));
   EXPECT_EQ(std::string(kCentered<kWide74>), " " + std::string(kWide74) + "\n");
+}
+
+std::string StrftimeText(long t) {
+  time_t value = static_cast<time_t>(t);
+  struct tm parts;
+  char buffer[64];
+  if (localtime_r(&value, &parts) == nullptr ||
+      std::strftime(buffer, sizeof buffer, "%a %b %e %H:%M:%S %Y", &parts) ==
+          0) {
+    return "";
+  }
+  return buffer;
+}
+
+// The ctime text is strftime's: days of one and two digits, the first and
+// last years of four digits and the years beyond them, times before 1970
+// and a time localtime cannot convert.
+TEST(CtimeTextTest, IsStrftimeText) {
+  std::vector<long> times = {0,
+                             -1,
+                             951782400,     // 2000-02-29
+                             1767225599,    // 2025-12-31 23:59:59
+                             -30610224000,  // 1000-01-01
+                             -30610224001,
+                             253402300799,  // 9999-12-31 23:59:59
+                             253402300800,
+                             -62135596800,  // 0001-01-01
+                             -100000000000,
+                             LONG_MAX,
+                             LONG_MIN};
+  std::mt19937_64 random(11);
+  for (int k = 0; k < 2000; ++k) {
+    times.push_back(static_cast<long>(random() % 4000000000UL));
+  }
+  for (long t : times) {
+    EXPECT_EQ(CtimeText(t), StrftimeText(t)) << t;
+  }
 }
 
 constexpr char kFirst[] = "a %ld|";

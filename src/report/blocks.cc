@@ -129,10 +129,13 @@ void PutSumLine(RunContext* ctx, long loc, long eloc, long comments,
 
 void TerseLine(RunContext* ctx, std::string_view name, long loc, long eloc,
                long comments, long blanks, long lines) {
-  Print(ctx,
-        "File: %.*s LoC: %ld eLoC: %ld Comments: %ld Blanks: %ld Lines: %ld\n",
-        static_cast<int>(name.size()), name.data(), loc, eloc, comments, blanks,
-        lines);
+  // The name is written as it stands, then the figures with a format read
+  // when the program is compiled.
+  static constexpr char kFigures[] =
+      " LoC: %ld eLoC: %ld Comments: %ld Blanks: %ld Lines: %ld\n";
+  PutText(ctx, "File: ");
+  PutText(ctx, name);
+  Print<kFigures>(ctx, loc, eloc, comments, blanks, lines);
 }
 
 void EmitFilename(const char* name, RunContext* ctx,

@@ -47,21 +47,25 @@ inline constexpr size_t kStartRoom = 256;
 // Commit(), so a format given up on halfway leaves the sink as it was.
 class Cursor {
  public:
-  explicit Cursor(Sink* sink) : sink_(sink) {
-    start_ = pos_ = sink->Room(kStartRoom);
+  // With room for `room` bytes at first.
+  explicit Cursor(Sink* sink, size_t room = kStartRoom) : sink_(sink) {
+    start_ = pos_ = sink->Room(room);
     limit_ = start_ + sink->Spare();
   }
-  // Where to write `count` more bytes.
-  char* Need(size_t count) {
-    if (static_cast<size_t>(limit_ - pos_) < count) {
+  // Where to write `count` more bytes. Unless kChecked, the caller knows
+  // there is room for them (it asked for room for all it writes first).
+  template <bool kChecked = true>
+  [[gnu::always_inline]] char* Need(size_t count) {
+    if (kChecked && static_cast<size_t>(limit_ - pos_) < count) {
       Grow(count);
     }
     return pos_;
   }
   // Ends what was written at `end`, a pointer from Need().
   void Advance(char* end) { pos_ = end; }
-  void Copy(const char* text, size_t length) {
-    CopyBytes(Need(length), text, length);
+  template <bool kChecked = true>
+  [[gnu::always_inline]] void Copy(const char* text, size_t length) {
+    CopyBytes(Need<kChecked>(length), text, length);
     pos_ += length;
   }
   void Commit() { sink_->Commit(pos_); }
@@ -95,11 +99,15 @@ inline char* PutBlanks(char* out, size_t count) {
 }
 
 // Writes `text` padded with blanks to `width`, on the left unless `left`.
+// The writers take kChecked for Cursor::Need; the most each may write
+// behind the cursor, counting the blanks stored past its end, is bounded
+// below (RoomFor).
+template <bool kChecked = true>
 [[gnu::always_inline]] inline void PutField(Cursor* out, const char* text,
                                             size_t length, size_t width,
                                             bool left) {
   size_t fill = width > length ? width - length : 0;
-  char* q = out->Need(length + std::max(fill, kBlankRun));
+  char* q = out->Need<kChecked>(length + std::max(fill, kBlankRun));
   if (!left) {
     q = PutBlanks(q, fill);
   }
@@ -142,8 +150,9 @@ inline size_t DigitCount(unsigned long value) {
   return guess + (value >= kPowers[guess] ? 1 : 0);
 }
 
-// Writes the decimal digits of `value` so that they end at `end`.
-inline void PutDigits(char* end, unsigned long value) {
+// Writes the decimal digits of `value` so that they end at `end`; returns
+// where they begin.
+inline char* PutDigits(char* end, unsigned long value) {
   static constexpr char kPairs[] =
       "0001020304050607080910111213141516171819"
       "2021222324252627282930313233343536373839"
@@ -156,28 +165,46 @@ inline void PutDigits(char* end, unsigned long value) {
     value /= 100;
   }
   if (value >= 10) {
-    std::memcpy(end - 2, kPairs + 2 * value, 2);
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * value, 2);
   } else {
-    end[-1] = static_cast<char>('0' + value);
+    *--end = static_cast<char>('0' + value);
   }
+  return end;
 }
 
+template <bool kChecked = true>
 [[gnu::always_inline]] inline void PutInteger(Cursor* out,
                                               unsigned long magnitude,
                                               bool negative, size_t width,
                                               bool left) {
-  size_t digits = DigitCount(magnitude);
-  size_t length = digits + (negative ? 1 : 0);
-  size_t fill = width > length ? width - length : 0;
-  char* q = out->Need(length + std::max(fill, kBlankRun));
+  // The digits are written backwards into `digits`, between runs of
+  // blanks, so that a field of up to 16 characters is then copied out in
+  // one 16-byte move, its blanks with it, without counting the digits
+  // first.
+  char digits[64];
+  char* end = digits + 32;
+  std::memcpy(end - kBlankRun, kBlanks, kBlankRun);
+  std::memcpy(end, kBlanks, kBlankRun);
+  char* start = PutDigits(end, magnitude);
+  if (negative) {
+    *--start = '-';
+  }
+  auto length = static_cast<size_t>(end - start);
+  size_t field = std::max(width, length);
+  if (field <= kBlankRun) {
+    char* q = out->Need<kChecked>(kBlankRun);
+    std::memcpy(q, left ? start : end - field, kBlankRun);
+    out->Advance(q + field);
+    return;
+  }
+  size_t fill = field - length;
+  char* q = out->Need<kChecked>(field + kBlankRun);
   if (!left) {
     q = PutBlanks(q, fill);
   }
-  if (negative) {
-    *q++ = '-';
-  }
-  q += digits;
-  PutDigits(q, magnitude);
+  CopyBytes(q, start, length);
+  q += length;
   if (left) {
     q = PutBlanks(q, fill);
   }
@@ -189,12 +216,13 @@ inline void PutDigits(char* end, unsigned long value) {
 // null text, and a value longer than FormatFixed writes.
 
 // %d: a signed value.
+template <bool kChecked = true>
 [[gnu::always_inline]] inline void PutSigned(Cursor* out, long value,
                                              size_t width, bool left) {
   bool negative = value < 0;
   auto magnitude = static_cast<unsigned long>(value);
-  PutInteger(out, negative ? 0UL - magnitude : magnitude, negative, width,
-             left);
+  PutInteger<kChecked>(out, negative ? 0UL - magnitude : magnitude, negative,
+                       width, left);
 }
 
 // %s, cut to `precision` characters when it is not negative.
@@ -211,18 +239,20 @@ inline void PutDigits(char* end, unsigned long value) {
 }
 
 // %c.
+template <bool kChecked = true>
 [[gnu::always_inline]] inline void PutChar(Cursor* out, char c, size_t width,
                                            bool left) {
-  PutField(out, &c, 1, width, left);
+  PutField<kChecked>(out, &c, 1, width, left);
 }
 
 // %f with `precision` digits (6 when it is negative).
+template <bool kChecked = true>
 [[gnu::always_inline]] inline bool PutFixed(Cursor* out, double value,
                                             int precision, size_t width,
                                             bool left) {
   if (width == 0) {
     // No field to fill: the digits go straight into the room.
-    char* q = out->Need(kFixedSize);
+    char* q = out->Need<kChecked>(kFixedSize);
     size_t length = FormatFixed(value, precision < 0 ? 6 : precision, q);
     out->Advance(q + length);
     return length != 0;
@@ -232,7 +262,7 @@ inline void PutDigits(char* end, unsigned long value) {
   if (length == 0) {
     return false;
   }
-  PutField(out, digits, length, width, left);
+  PutField<kChecked>(out, digits, length, width, left);
   return true;
 }
 
@@ -340,6 +370,22 @@ constexpr bool Converts(char conversion) {
          conversion == 'c' || conversion == 'f';
 }
 
+/// The most a conversion's writer may write behind the cursor (see
+/// PutField); 0 for %s, which asks for room itself.
+constexpr size_t RoomFor(const Piece& piece) {
+  switch (piece.conversion) {
+    case 'd':
+    case 'u':
+      return std::max<size_t>(piece.width, 21) + kBlankRun;
+    case 'c':
+      return piece.width + 1 + kBlankRun;
+    case 'f':
+      return piece.width + kFixedSize + kBlankRun;
+    default:
+      return 0;
+  }
+}
+
 /// The pieces of a format that is a constant of the program, read when the
 /// program is compiled. A format that only vsnprintf formats, or one with a
 /// ".*" precision, does not compile.
@@ -364,13 +410,21 @@ struct KnownFormat {
     std::array<Piece, kCount> pieces;
     std::array<size_t, kCount> argument;  // the argument a piece converts
     size_t arguments = 0;
+    // The room asked for before the first piece and after each %s: enough
+    // for all that is written up to the next %s, which asks for its own.
+    std::array<size_t, kCount> room{};
     constexpr Read() {
       const char* p = kFormat;
+      size_t first = 0;  // the piece whose room is being added up
       for (size_t k = 0; k < kCount; ++k) {
         ReadPiece(&p, &pieces[k]);
         argument[k] = arguments;
         if (Converts(pieces[k].conversion)) {
           ++arguments;
+        }
+        room[first] += pieces[k].length + RoomFor(pieces[k]);
+        if (pieces[k].conversion == 's') {
+          first = k + 1;
         }
       }
     }
@@ -379,19 +433,20 @@ struct KnownFormat {
 };
 
 /// Writes one argument as its conversion asks (false as PutString and
-/// PutFixed are). The types are those printf takes for the conversion.
+/// PutFixed are), into room asked for already but for %s. The types are
+/// those printf takes for the conversion.
 template <char kConversion, bool kLong, bool kLeft, size_t kWidth,
           int kPrecision, typename T>
 [[gnu::always_inline]] inline bool PutArgument(Cursor* out, T value) {
   if constexpr (kConversion == 'd') {
     static_assert(std::is_same_v<T, std::conditional_t<kLong, long, int>>,
                   "%d takes an int, %ld a long");
-    PutSigned(out, value, kWidth, kLeft);
+    PutSigned<false>(out, value, kWidth, kLeft);
   } else if constexpr (kConversion == 'u') {
     static_assert(
         std::is_same_v<T, std::conditional_t<kLong, unsigned long, unsigned>>,
         "%u takes an unsigned, %lu an unsigned long");
-    PutInteger(out, value, false, kWidth, kLeft);
+    PutInteger<false>(out, value, false, kWidth, kLeft);
   } else if constexpr (kConversion == 's') {
     static_assert(std::is_same_v<T, const char*> || std::is_same_v<T, char*>,
                   "%s takes a C string");
@@ -399,11 +454,11 @@ template <char kConversion, bool kLong, bool kLeft, size_t kWidth,
   } else if constexpr (kConversion == 'c') {
     static_assert(std::is_same_v<T, int> || std::is_same_v<T, char>,
                   "%c takes an int");
-    PutChar(out, static_cast<char>(value), kWidth, kLeft);
+    PutChar<false>(out, static_cast<char>(value), kWidth, kLeft);
   } else {
     static_assert(kConversion == 'f' && std::is_same_v<T, double>,
                   "%f takes a double");
-    return PutFixed(out, value, kPrecision, kWidth, kLeft);
+    return PutFixed<false>(out, value, kPrecision, kWidth, kLeft);
   }
   return true;
 }
@@ -414,7 +469,10 @@ template <const char* kFormat, size_t J, typename Values>
                                                  const Values& values) {
   constexpr const auto& read = KnownFormat<kFormat>::kRead;
   constexpr Piece piece = read.pieces[J];
-  out->Copy(piece.text, piece.length);
+  if constexpr (read.room[J] > 0 && J > 0) {
+    out->Need(read.room[J]);
+  }
+  out->Copy<false>(piece.text, piece.length);
   if constexpr (Converts(piece.conversion)) {
     return PutArgument<piece.conversion, piece.is_long, piece.left, piece.width,
                        piece.precision>(out,
@@ -479,7 +537,7 @@ void EmitFormat(Sink& sink, Args... args) {
   const std::tuple<Args...> values(args...);
   // The pieces in turn; only when all are written is any of it kept.
   auto put = [&]<size_t... J>(std::index_sequence<J...>) {
-    format::Cursor out(&sink);
+    format::Cursor out(&sink, Known::kRead.room[0]);
     if ((format::PutKnownPiece<kFormat, J>(&out, values) && ...)) {
       out.Commit();
       return true;

@@ -41,6 +41,12 @@ constexpr char kUnsigned[] = "%u %lu %12u %-3lu|";
 constexpr char kTexts[] = "%s|%10s|%-10s|%.3s|%c%c %% end";
 constexpr char kFixed[] = "%.1f%% %5.1f%% %10.2f %.0f %-8.3f|";
 constexpr char kPlain[] = "no conversion at all\n";
+// Fields at the 16 characters that are copied out in one move, and a room
+// asked for anew after each %s.
+constexpr char kFieldEdges[] =
+    "%16ld|%-16ld|%16ld|%-16ld|%15ld|%-17ld|%17ld|%lu|%-21ld|";
+constexpr char kRoomAfterTexts[] =
+    "%s %16ld %-3c|%s %-20lu %12.3f|%s|%.2f%%|%s";
 constexpr char kLongNotice[] =
     "\n    NOTICE: Line %ld, The keyword, '%s', appears not to be delimited\n"
     "            with scope { .. } operators around its content.  This\n"
@@ -398,8 +404,15 @@ TEST(EmitFormatTest, FormatsAsPrintfDoes) {
   ExpectKnownSameAsPrintf<kTexts>("ab", "toolongtext", "", "abcdef", 'x', '\t');
   ExpectKnownSameAsPrintf<kFixed>(99.95, 2.0 / 3.0, -0.0005, 1e9 + 0.5, 3.25);
   ExpectKnownSameAsPrintf<kPlain>();
+  ExpectKnownSameAsPrintf<kFieldEdges>(1234567890123456L, -123456789012345L,
+                                       -1234567890123456L, 123456789012345L,
+                                       -12345678901234L, 12345678901234567L,
+                                       -1L, 18446744073709551615UL, LONG_MIN);
   const std::string text(5000, 'q');
   ExpectKnownSameAsPrintf<kLongNotice>(21L, "if", text.c_str());
+  ExpectKnownSameAsPrintf<kRoomAfterTexts>(text.c_str(), -7L, 'x', "",
+                                           ULONG_MAX, -0.0625, text.c_str(),
+                                           99.995, text.c_str());
 }
 
 // What the compiled pieces cannot write goes to vsnprintf whole, with

@@ -19,6 +19,9 @@ constexpr char kBeginTemplateLine[] =
 constexpr char kEndLine[] = "\n  Function: %-46sEnd Line %7ld\n";
 constexpr char kComplexityLine[] =
     "  Cyclomatic Complexity %-5ld  Comparison Complexity %-6ld  Total %7ld\n";
+constexpr char kNameLine[] = "\n  Function: %s\n";
+constexpr char kNameTemplateLine[] = "\n  Function: %s\n  Template: %s\n";
+constexpr char kTemplateLine[] = "  %-59s Line %7ld\n";
 constexpr char kNoticesTitle[] = "~~ Functional Quality Notices ~~";
 
 bool IsNameStart(char c) {
@@ -184,19 +187,17 @@ void EmitFunction(RunContext* ctx, const char* line) {
     }
     bool lone_brace = *start == '{' && (*rest == '\n' || *rest == '\0');
     if (!lone_brace) {
-      Print(ctx, "  %-59s Line %7ld\n", TemplateLineText(line).c_str(),
-            ctx->PhysicalLines);
+      Print<kTemplateLine>(ctx, TemplateLineText(line).c_str(),
+                           ctx->PhysicalLines);
     }
     ctx->TemplatePending = 0;
     return;
   }
-  if (ctx->TemplateMode) {
-    Print(ctx, "\n  Function: %s\n", ctx->FunctionName.c_str());
-  } else if (ctx->TemplatePending) {
-    Print(ctx, "\n  Function: %s\n  Template: %s\n", ctx->FunctionName.c_str(),
-          ctx->TemplateText.c_str());
+  if (ctx->TemplatePending && !ctx->TemplateMode) {
+    Print<kNameTemplateLine>(ctx, ctx->FunctionName.c_str(),
+                             ctx->TemplateText.c_str());
   } else {
-    Print(ctx, "\n  Function: %s\n", ctx->FunctionName.c_str());
+    Print<kNameLine>(ctx, ctx->FunctionName.c_str());
   }
   if (ctx->CommentDocMode) {
     DashRule(ctx);

@@ -71,25 +71,31 @@ void TShowFunctionSummary(RunContext* ctx) {
 }
 
 void ShowMemorySummary(RunContext* ctx) {
-  DashRule(ctx, true);
-  PutCentered(ctx, "~~ Memory Allocation/De-allocation Summary ~~");
-  Print(ctx, "\n  Memory alloc count ....: %10ld", ctx->AllocCount);
-  Print(ctx, "  Memory free count .....: %10ld\n", ctx->FreeCount);
-  Print(ctx, "  Memory new count ......: %10ld", ctx->NewCount);
-  Print(ctx, "  Memory delete count ...: %10ld\n", ctx->DeleteCount);
+  static constexpr char kTitle[] =
+      "~~ Memory Allocation/De-allocation Summary ~~";
+  static constexpr char kLines[] =
+      "\n  Memory alloc count ....: %10ld"
+      "  Memory free count .....: %10ld\n"
+      "  Memory new count ......: %10ld"
+      "  Memory delete count ...: %10ld\n";
+  Print<kJoined<kDashLine, kLineEnd, kCentered<kTitle>, kLines>>(
+      ctx, ctx->AllocCount, ctx->FreeCount, ctx->NewCount, ctx->DeleteCount);
 }
 
 void ShowFileSummary(RunContext* ctx) {
-  DashRule(ctx, true);
-  PutCentered(ctx, "~~ File Summary ~~");
-  Print(ctx, "\n  C File Count *.c ......: %10ld", ctx->CFileCount);
-  Print(ctx, "  h File Count *.h ......: %10ld\n", ctx->HFileCount);
-  Print(ctx, "  C++ File Count *.c* ...: %10ld", ctx->CppFileCount);
-  Print(ctx, "  hh File Count *.hh ....: %10ld\n", ctx->HhFileCount);
-  Print(ctx, "  Other File Count ......: %10ld", ctx->OtherFileCount);
-  Print(ctx, "  Total File Count ......: %10ld\n",
-        ctx->CFileCount + ctx->CppFileCount + ctx->HFileCount +
-            ctx->HhFileCount + ctx->OtherFileCount);
+  static constexpr char kTitle[] = "~~ File Summary ~~";
+  static constexpr char kLines[] =
+      "\n  C File Count *.c ......: %10ld"
+      "  h File Count *.h ......: %10ld\n"
+      "  C++ File Count *.c* ...: %10ld"
+      "  hh File Count *.hh ....: %10ld\n"
+      "  Other File Count ......: %10ld"
+      "  Total File Count ......: %10ld\n";
+  Print<kJoined<kDashLine, kLineEnd, kCentered<kTitle>, kLines>>(
+      ctx, ctx->CFileCount, ctx->HFileCount, ctx->CppFileCount,
+      ctx->HhFileCount, ctx->OtherFileCount,
+      ctx->CFileCount + ctx->CppFileCount + ctx->HFileCount + ctx->HhFileCount +
+          ctx->OtherFileCount);
 }
 
 }  // namespace qvx

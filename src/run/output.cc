@@ -274,7 +274,6 @@ class FormatCache {
   // The pieces of `format`, or nullptr when vsnprintf is to format it. They
   // are valid until the next call.
   const Piece* Find(const char* format) {
-    pieces_.resize(kept_);
     // Only addresses in the program's constants are entered, so a format
     // found in the table is the text it was read from.
     size_t slot = Hash(format);
@@ -285,6 +284,13 @@ class FormatCache {
       }
       slot = (slot + 1) % kSlots;
     }
+    return Enter(format, slot);
+  }
+
+ private:
+  // Reads a format not found in the table, and enters it at the free
+  // `slot` when it stands in the program's constants and there is room.
+  [[gnu::noinline]] const Piece* Enter(const char* format, size_t slot) {
     const Piece* pieces = Read(format);
     static const ProgramConstants constants;
     if (used_ < kSlots / 2 && constants.Holds(format)) {
@@ -296,14 +302,15 @@ class FormatCache {
     return pieces;
   }
 
- private:
   static constexpr size_t kSlots = 1024;
   static size_t Hash(const char* format) {
     auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(format));
     return static_cast<size_t>((address * 0x9E3779B97F4A7C15ULL) >> 54);
   }
-  // Reads `format` onto the end of the pieces.
+  // Reads `format` onto the end of the pieces, after dropping those of a
+  // format read before but not kept.
   const Piece* Read(const char* format) {
+    pieces_.resize(kept_);
     if (!ReadPieces(format, &pieces_)) {
       pieces_.resize(kept_);
       return nullptr;

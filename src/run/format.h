@@ -150,9 +150,8 @@ inline size_t DigitCount(unsigned long value) {
   return guess + (value >= kPowers[guess] ? 1 : 0);
 }
 
-// Writes the decimal digits of `value` so that they end at `end`; returns
-// where they begin.
-inline char* PutDigits(char* end, unsigned long value) {
+// Writes the decimal digits of `value` so that they end at `end`.
+inline void PutDigits(char* end, unsigned long value) {
   static constexpr char kPairs[] =
       "0001020304050607080910111213141516171819"
       "2021222324252627282930313233343536373839"
@@ -165,12 +164,10 @@ inline char* PutDigits(char* end, unsigned long value) {
     value /= 100;
   }
   if (value >= 10) {
-    end -= 2;
-    std::memcpy(end, kPairs + 2 * value, 2);
+    std::memcpy(end - 2, kPairs + 2 * value, 2);
   } else {
-    *--end = static_cast<char>('0' + value);
+    end[-1] = static_cast<char>('0' + value);
   }
-  return end;
 }
 
 template <bool kChecked = true>
@@ -178,33 +175,18 @@ template <bool kChecked = true>
                                               unsigned long magnitude,
                                               bool negative, size_t width,
                                               bool left) {
-  // The digits are written backwards into `digits`, between runs of
-  // blanks, so that a field of up to 16 characters is then copied out in
-  // one 16-byte move, its blanks with it, without counting the digits
-  // first.
-  char digits[64];
-  char* end = digits + 32;
-  std::memcpy(end - kBlankRun, kBlanks, kBlankRun);
-  std::memcpy(end, kBlanks, kBlankRun);
-  char* start = PutDigits(end, magnitude);
-  if (negative) {
-    *--start = '-';
-  }
-  auto length = static_cast<size_t>(end - start);
-  size_t field = std::max(width, length);
-  if (field <= kBlankRun) {
-    char* q = out->Need<kChecked>(kBlankRun);
-    std::memcpy(q, left ? start : end - field, kBlankRun);
-    out->Advance(q + field);
-    return;
-  }
-  size_t fill = field - length;
-  char* q = out->Need<kChecked>(field + kBlankRun);
+  size_t digits = DigitCount(magnitude);
+  size_t length = digits + (negative ? 1 : 0);
+  size_t fill = width > length ? width - length : 0;
+  char* q = out->Need<kChecked>(length + std::max(fill, kBlankRun));
   if (!left) {
     q = PutBlanks(q, fill);
   }
-  CopyBytes(q, start, length);
-  q += length;
+  if (negative) {
+    *q++ = '-';
+  }
+  q += digits;
+  PutDigits(q, magnitude);
   if (left) {
     q = PutBlanks(q, fill);
   }

@@ -19,6 +19,10 @@ constexpr char kBeginTemplateLine[] =
 constexpr char kEndLine[] = "\n  Function: %-46sEnd Line %7ld\n";
 constexpr char kComplexityLine[] =
     "  Cyclomatic Complexity %-5ld  Comparison Complexity %-6ld  Total %7ld\n";
+constexpr char kNameLine[] = "\n  Function: %s\n";
+constexpr char kNameTemplateLine[] = "\n  Function: %s\n  Template: %s\n";
+constexpr char kTemplateLine[] = "  %-59s Line %7ld\n";
+constexpr char kNoticesTitle[] = "~~ Functional Quality Notices ~~";
 
 bool IsNameStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '~' ||
@@ -150,18 +154,22 @@ long GetComplexity(const RunContext* ctx) {
 
 void FunctionBegin(RunContext* ctx) {
   TrimFunctionName(ctx);
+  const char* name = ctx->FunctionName.c_str();
   if (ctx->NoticeMode) {
-    UnderscoreRule(ctx);
-  }
-  if (ctx->TemplatePending) {
-    Print<kBeginTemplateLine>(ctx, ctx->FunctionName.c_str(),
-                              ctx->PhysicalLines, ctx->TemplateText.c_str());
+    // The rule, the begin line and the notices' title in one format.
+    if (ctx->TemplatePending) {
+      Print<kJoined<kUnderscoreLine, kBeginTemplateLine, kLineEnd,
+                    kCentered<kNoticesTitle>>>(ctx, name, ctx->PhysicalLines,
+                                               ctx->TemplateText.c_str());
+    } else {
+      Print<kJoined<kUnderscoreLine, kBeginLine, kLineEnd,
+                    kCentered<kNoticesTitle>>>(ctx, name, ctx->PhysicalLines);
+    }
+  } else if (ctx->TemplatePending) {
+    Print<kBeginTemplateLine>(ctx, name, ctx->PhysicalLines,
+                              ctx->TemplateText.c_str());
   } else {
-    Print<kBeginLine>(ctx, ctx->FunctionName.c_str(), ctx->PhysicalLines);
-  }
-  if (ctx->NoticeMode) {
-    PutText(ctx, "\n");
-    PutCentered(ctx, "~~ Functional Quality Notices ~~");
+    Print<kBeginLine>(ctx, name, ctx->PhysicalLines);
   }
   ctx->TemplatePending = 0;
 }
@@ -179,19 +187,17 @@ void EmitFunction(RunContext* ctx, const char* line) {
     }
     bool lone_brace = *start == '{' && (*rest == '\n' || *rest == '\0');
     if (!lone_brace) {
-      Print(ctx, "  %-59s Line %7ld\n", TemplateLineText(line).c_str(),
-            ctx->PhysicalLines);
+      Print<kTemplateLine>(ctx, TemplateLineText(line).c_str(),
+                           ctx->PhysicalLines);
     }
     ctx->TemplatePending = 0;
     return;
   }
-  if (ctx->TemplateMode) {
-    Print(ctx, "\n  Function: %s\n", ctx->FunctionName.c_str());
-  } else if (ctx->TemplatePending) {
-    Print(ctx, "\n  Function: %s\n  Template: %s\n", ctx->FunctionName.c_str(),
-          ctx->TemplateText.c_str());
+  if (ctx->TemplatePending && !ctx->TemplateMode) {
+    Print<kNameTemplateLine>(ctx, ctx->FunctionName.c_str(),
+                             ctx->TemplateText.c_str());
   } else {
-    Print(ctx, "\n  Function: %s\n", ctx->FunctionName.c_str());
+    Print<kNameLine>(ctx, ctx->FunctionName.c_str());
   }
   if (ctx->CommentDocMode) {
     DashRule(ctx);
@@ -207,20 +213,50 @@ void FunctionEnd(RunContext* ctx) {
   Print<kEndLine>(ctx, ctx->FunctionName.c_str(), ctx->PhysicalLines);
 }
 
+namespace {
+
+// The lines that close a function's block, each form in one format: the
+// end line when kEnd, the complexities, the LoC line, the rule when
+// kNotices, the line end.
+template <bool kEnd, bool kNotices>
+void PutFunctionClose(long loc, long eloc, long comments, long blanks,
+                      long lines, RunContext* ctx) {
+  static constexpr const char* kClose =
+      kNotices ? kJoined<kSumLine, kUnderscoreLine, kLineEnd>
+               : kJoined<kSumLine, kLineEnd>;
+  const char* name = ctx->FunctionName.c_str();
+  long cyclomatic = GetCycloComplexity(ctx);
+  long comparative = GetTestComplexity(ctx);
+  if (!ctx->ComplexityMode) {
+    if constexpr (kEnd) {
+      Print<kJoined<kEndLine, kClose>>(ctx, name, ctx->PhysicalLines, loc, eloc,
+                                       comments, blanks, lines);
+    } else {
+      Print<kClose>(ctx, loc, eloc, comments, blanks, lines);
+    }
+  } else if constexpr (kEnd) {
+    Print<kJoined<kEndLine, kComplexityLine, kClose>>(
+        ctx, name, ctx->PhysicalLines, cyclomatic, comparative,
+        cyclomatic + comparative, loc, eloc, comments, blanks, lines);
+  } else {
+    Print<kJoined<kComplexityLine, kClose>>(ctx, cyclomatic, comparative,
+                                            cyclomatic + comparative, loc, eloc,
+                                            comments, blanks, lines);
+  }
+}
+
+}  // namespace
+
 void ShowFunction(long loc, long eloc, long comments, long blanks, long lines,
                   RunContext* ctx) {
   if (ctx->CommentDocMode) {
     return;
   }
-  if (ctx->ComplexityMode) {
-    Print<kComplexityLine>(ctx, GetCycloComplexity(ctx), GetTestComplexity(ctx),
-                           GetComplexity(ctx));
-  }
-  PutSumLine(ctx, loc, eloc, comments, blanks, lines);
   if (ctx->NoticeMode) {
-    UnderscoreRule(ctx);
+    PutFunctionClose<false, true>(loc, eloc, comments, blanks, lines, ctx);
+  } else {
+    PutFunctionClose<false, false>(loc, eloc, comments, blanks, lines, ctx);
   }
-  PutText(ctx, "\n");
 }
 
 void FunctionStart(const LineRecord& rec, long i, RunContext* ctx) {
@@ -354,11 +390,17 @@ void FunctionFinish(const LineRecord& rec, long i, RunContext* ctx) {
   FunctionChecks(loc, comments, white, ctx);
   if (!ctx->ListFunctionMode) {
     ctx->FunctionEndLine = rec.line;
-    if (ctx->NoticeMode) {
-      FunctionEnd(ctx);
+    long lines = ctx->FunctionEndLine - ctx->FunctionStartLine + 1;
+    if (ctx->NoticeMode && !ctx->CommentDocMode) {
+      // FunctionEnd and ShowFunction in one format.
+      TrimFunctionName(ctx);
+      PutFunctionClose<true, true>(loc, eloc, comments, blanks, lines, ctx);
+    } else {
+      if (ctx->NoticeMode) {
+        FunctionEnd(ctx);
+      }
+      ShowFunction(loc, eloc, comments, blanks, lines, ctx);
     }
-    ShowFunction(loc, eloc, comments, blanks,
-                 ctx->FunctionEndLine - ctx->FunctionStartLine + 1, ctx);
   }
   ctx->FunctionCodeLines += loc;
   KeepExtremes(&ctx->FileMaxFunctionLoc, &ctx->FileMinFunctionLoc, loc);

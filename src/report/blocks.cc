@@ -28,37 +28,90 @@ void PutCentered(RunContext* ctx, std::string_view title) {
 }
 
 namespace {
-// The LoC line of a function's block and of the summaries.
-constexpr char kSumLine[] =
-    "  LoC %-7ld  eLoC %-7ld  Comments %-6ld  Blanks %-6ld  Lines %7ld\n";
-
-// The rules as printed: two blanks, 72 characters, one or two line ends.
-constexpr std::string_view kDashRule =
-    "  ------------------------------------"
-    "------------------------------------\n\n";
-constexpr std::string_view kUnderscoreRule =
-    "  ____________________________________"
-    "____________________________________\n\n";
+// The rules as printed, with one or two line ends.
+constexpr const char* kDashRule = kJoined<kDashLine, kLineEnd>;
+constexpr const char* kUnderscoreRule = kJoined<kUnderscoreLine, kLineEnd>;
 }  // namespace
 
 void DashRule(RunContext* ctx, bool extra_line) {
-  PutText(ctx, kDashRule.substr(0, extra_line ? 76 : 75));
+  PutText(ctx, std::string_view(kDashRule, extra_line ? 76 : 75));
 }
 
 void UnderscoreRule(RunContext* ctx, bool extra_line) {
-  PutText(ctx, kUnderscoreRule.substr(0, extra_line ? 76 : 75));
+  PutText(ctx, std::string_view(kUnderscoreRule, extra_line ? 76 : 75));
 }
 
-std::string CtimeText(long t) {
+namespace {
+
+// Writes the ctime text of `t` (without its line end) at `out`, which has
+// room for kCtimeSize bytes, and a '\0' behind it; returns its length, 0
+// (an empty text) when `t` is out of range. The names are the C locale's, which
+// the program never leaves; a year outside 1000 to 9999 is left to strftime.
+constexpr size_t kCtimeSize = 64;
+size_t WriteCtime(long t, char* out) {
+  static constexpr char kDays[] = "SunMonTueWedThuFriSat";
+  static constexpr char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
   time_t value = static_cast<time_t>(t);
-  char buffer[64];
   struct tm parts;
-  if (localtime_r(&value, &parts) == nullptr ||
-      std::strftime(buffer, sizeof buffer, "%a %b %e %H:%M:%S %Y", &parts) ==
-          0) {
-    return std::string();
+  out[0] = '\0';
+  if (localtime_r(&value, &parts) == nullptr) {
+    return 0;
   }
-  return buffer;
+  long year = parts.tm_year + 1900L;
+  if (year < 1000 || year > 9999 || parts.tm_wday < 0 || parts.tm_wday > 6 ||
+      parts.tm_mon < 0 || parts.tm_mon > 11) {
+    size_t length =
+        std::strftime(out, kCtimeSize, "%a %b %e %H:%M:%S %Y", &parts);
+    if (length == 0) {
+      out[0] = '\0';
+    }
+    return length;
+  }
+  auto two = [](char* at, int number, char lead) {
+    at[0] = number < 10 ? lead : static_cast<char>('0' + number / 10);
+    at[1] = static_cast<char>('0' + number % 10);
+  };
+  // "Www Mmm dd hh:mm:ss yyyy", the day padded with a blank.
+  std::memcpy(out, kDays + 3 * parts.tm_wday, 3);
+  out[3] = ' ';
+  std::memcpy(out + 4, kMonths + 3 * parts.tm_mon, 3);
+  out[7] = ' ';
+  two(out + 8, parts.tm_mday, ' ');
+  out[10] = ' ';
+  two(out + 11, parts.tm_hour, '0');
+  out[13] = ':';
+  two(out + 14, parts.tm_min, '0');
+  out[16] = ':';
+  two(out + 17, parts.tm_sec, '0');
+  out[19] = ' ';
+  two(out + 20, static_cast<int>(year / 100), '0');
+  two(out + 22, static_cast<int>(year % 100), '0');
+  out[24] = '\0';
+  return 24;
+}
+
+// "File Size: <size> Bytes" at `out`, which has room for 64 bytes.
+void WriteSizeText(long size, char* out) {
+  static constexpr std::string_view kLabel = "File Size: ";
+  static constexpr std::string_view kUnit = " Bytes";
+  std::memcpy(out, kLabel.data(), kLabel.size());
+  char* q = out + kLabel.size();
+  auto magnitude = static_cast<unsigned long>(size);
+  if (size < 0) {
+    *q++ = '-';
+    magnitude = 0UL - magnitude;
+  }
+  q += format::DigitCount(magnitude);
+  format::PutDigits(q, magnitude);
+  std::memcpy(q, kUnit.data(), kUnit.size());
+  q[kUnit.size()] = '\0';
+}
+
+}  // namespace
+
+std::string CtimeText(long t) {
+  char buffer[kCtimeSize];
+  return std::string(buffer, WriteCtime(t, buffer));
 }
 
 void ShowHeader(RunContext* ctx) {
@@ -76,10 +129,13 @@ void PutSumLine(RunContext* ctx, long loc, long eloc, long comments,
 
 void TerseLine(RunContext* ctx, std::string_view name, long loc, long eloc,
                long comments, long blanks, long lines) {
-  Print(ctx,
-        "File: %.*s LoC: %ld eLoC: %ld Comments: %ld Blanks: %ld Lines: %ld\n",
-        static_cast<int>(name.size()), name.data(), loc, eloc, comments, blanks,
-        lines);
+  // The name is written as it stands, then the figures with a format read
+  // when the program is compiled.
+  static constexpr char kFigures[] =
+      " LoC: %ld eLoC: %ld Comments: %ld Blanks: %ld Lines: %ld\n";
+  PutText(ctx, "File: ");
+  PutText(ctx, name);
+  Print<kFigures>(ctx, loc, eloc, comments, blanks, lines);
 }
 
 void EmitFilename(const char* name, RunContext* ctx,
@@ -91,24 +147,39 @@ void EmitFilename(const char* name, RunContext* ctx,
   if (status == nullptr || status->st_mode == 0) {
     status = stat(name, &own) == 0 ? &own : nullptr;
   }
+  static constexpr char kFileLine[] = "  File: %s\n";
+  static constexpr char kDocFileLine[] = "\n\n  File: %s\n";
+  static constexpr char kDateLine[] = "  Date: %s%42s\n";
+  static constexpr char kShortName[] = "  %-47s";
+  static constexpr char kLongName[] = "  %s";
+  static constexpr char kTotalsDate[] = " %s\n";
+  char date[kCtimeSize];
   if (ctx->TotalsOnly == 0) {
-    Print(ctx, ctx->CommentDocMode ? "\n\n  File: %s\n" : "  File: %s\n", name);
+    if (ctx->CommentDocMode) {
+      Print<kDocFileLine>(ctx, name);
+    } else {
+      Print<kFileLine>(ctx, name);
+    }
     if (status == nullptr) {
       ctx->CarriedStateRead = 1;  // FileSize and FileTime stay as they were
       return;
     }
-    Print(ctx, "  Date: %s", CtimeText(status->st_mtime).c_str());
     char size_text[64];
-    std::snprintf(size_text, sizeof size_text, "File Size: %ld Bytes",
-                  static_cast<long>(status->st_size));
-    Print(ctx, "%42s\n", size_text);
+    WriteSizeText(static_cast<long>(status->st_size), size_text);
+    WriteCtime(status->st_mtime, date);
+    Print<kDateLine>(ctx, date, size_text);
   } else {
-    Print(ctx, std::strlen(name) <= 46 ? "  %-47s" : "  %s", name);
+    if (std::strlen(name) <= 46) {
+      Print<kShortName>(ctx, name);
+    } else {
+      Print<kLongName>(ctx, name);
+    }
     if (status == nullptr) {
       ctx->CarriedStateRead = 1;
       return;
     }
-    Print(ctx, " %s\n", CtimeText(status->st_mtime).c_str());
+    WriteCtime(status->st_mtime, date);
+    Print<kTotalsDate>(ctx, date);
   }
   ctx->FileSize = static_cast<long>(status->st_size);
   ctx->FileTime = static_cast<long>(status->st_mtime);
@@ -144,17 +215,18 @@ void ShowFMHeader(RunContext* ctx) {
 }
 
 void ShowTotalSummary(RunContext* ctx) {
+  // The rule, the title when there is one and the LoC line, in one format.
+  static constexpr char kTitle[] = "~~ File Summary ~~";
+  long eloc = ctx->CodeLines - ctx->BraceOnlyLines - ctx->ParenOnlyLines;
   if (ctx->AnalysisOption && !ctx->TotalsOnly) {
-    DashRule(ctx, true);
-    PutCentered(ctx, "~~ File Summary ~~");
-    PutText(ctx, "\n");
+    Print<kJoined<kDashLine, kLineEnd, kCentered<kTitle>, kLineEnd, kSumLine,
+                  kLineEnd>>(ctx, ctx->CodeLines, eloc, ctx->CommentLines,
+                             ctx->BlankLines, ctx->PhysicalLines);
   } else {
-    DashRule(ctx);
+    Print<kJoined<kDashLine, kSumLine, kLineEnd>>(
+        ctx, ctx->CodeLines, eloc, ctx->CommentLines, ctx->BlankLines,
+        ctx->PhysicalLines);
   }
-  PutSumLine(ctx, ctx->CodeLines,
-             ctx->CodeLines - ctx->BraceOnlyLines - ctx->ParenOnlyLines,
-             ctx->CommentLines, ctx->BlankLines, ctx->PhysicalLines);
-  PutText(ctx, "\n");
 }
 
 }  // namespace qvx

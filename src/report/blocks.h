@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,46 @@ std::string Center(std::string_view title);
 
 /// Writes Center(title) to the report without building it apart.
 void PutCentered(RunContext* ctx, std::string_view title);
+
+namespace format {
+template <const char* kTitle>
+constexpr auto CenterChars() {
+  constexpr size_t kLength = TextLength(kTitle);
+  constexpr long kPad = 37 - static_cast<long>(kLength / 2);
+  constexpr size_t kBlanks = 1 + (kPad > 0 ? static_cast<size_t>(kPad) : 0);
+  static_assert(std::char_traits<char>::find(kTitle, kLength, '%') == nullptr,
+                "a title printed as part of a format has no '%'");
+  std::array<char, kBlanks + kLength + 2> chars{};
+  size_t end = 0;
+  while (end < kBlanks) {
+    chars[end++] = ' ';
+  }
+  for (size_t k = 0; k < kLength; ++k) {
+    chars[end++] = kTitle[k];
+  }
+  chars[end] = '\n';
+  return chars;
+}
+}  // namespace format
+
+/// Center(kTitle), worked out when the program is compiled, as a text that
+/// can stand in a format (see kJoined).
+template <const char* kTitle>
+inline constexpr const char* kCentered =
+    format::StaticText<format::CenterChars<kTitle>()>::kText;
+
+/// The line of a rule: two blanks, 72 dashes or underscores, a line end.
+inline constexpr char kDashLine[] =
+    "  ------------------------------------"
+    "------------------------------------\n";
+inline constexpr char kUnderscoreLine[] =
+    "  ____________________________________"
+    "____________________________________\n";
+/// A line end, to join to formats.
+inline constexpr char kLineEnd[] = "\n";
+/// The LoC line of a function's block and of the summaries (PutSumLine).
+inline constexpr char kSumLine[] =
+    "  LoC %-7ld  eLoC %-7ld  Comments %-6ld  Blanks %-6ld  Lines %7ld\n";
 
 /// "  " + 36 dashes twice + "\n" (and one more "\n" when `extra_line`).
 void DashRule(RunContext* ctx, bool extra_line = false);

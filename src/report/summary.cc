@@ -17,25 +17,37 @@ struct FunctionFigures {
   long cyclomatic_sum, comparative_sum, functional_sum;
 };
 
+constexpr char kFunctionSummaryTitle[] = "~~ Functional Summary ~~";
+constexpr char kFunctionLines[] =
+    "\n  Function Count ........: %10ld"
+    "  Average Function LOC ..: %10.2f\n"
+    "  Max Function LOC ......: %10ld"
+    "  Min Function LOC ......: %10ld\n";
+constexpr char kComplexityLines[] =
+    "  Max Cyclomatic Complex.: %10ld"
+    "  Avg Cyclomatic Complex.: %10.2f\n"
+    "  Max Comparison Complex.: %10ld"
+    "  Avg Comparison Complex.: %10.2f\n"
+    "  Max Function Complexity: %10ld"
+    "  Avg Function Complexity: %10.2f\n";
+// The rule, the title and the lines, in one format.
+constexpr const char* kFunctionSummary =
+    kJoined<kDashLine, kLineEnd, kCentered<kFunctionSummaryTitle>,
+            kFunctionLines>;
+constexpr const char* kFunctionComplexitySummary =
+    kJoined<kFunctionSummary, kComplexityLines>;
+
 void PrintFunctionSummary(const FunctionFigures& f, RunContext* ctx) {
-  DashRule(ctx, true);
-  PutCentered(ctx, "~~ Functional Summary ~~");
-  Print(ctx, "\n  Function Count ........: %10ld", f.count);
-  Print(ctx, "  Average Function LOC ..: %10.2f\n",
-        Average(f.code_lines, f.count));
-  Print(ctx, "  Max Function LOC ......: %10ld", f.max_loc);
-  Print(ctx, "  Min Function LOC ......: %10ld\n", f.min_loc);
-  if (ctx->ComplexityMode) {
-    Print(ctx, "  Max Cyclomatic Complex.: %10ld", f.max_cyclomatic);
-    Print(ctx, "  Avg Cyclomatic Complex.: %10.2f\n",
-          Average(f.cyclomatic_sum, f.count));
-    Print(ctx, "  Max Comparison Complex.: %10ld", f.max_comparative);
-    Print(ctx, "  Avg Comparison Complex.: %10.2f\n",
-          Average(f.comparative_sum, f.count));
-    Print(ctx, "  Max Function Complexity: %10ld", f.max_functional);
-    Print(ctx, "  Avg Function Complexity: %10.2f\n",
-          Average(f.functional_sum, f.count));
+  double average = Average(f.code_lines, f.count);
+  if (!ctx->ComplexityMode) {
+    Print<kFunctionSummary>(ctx, f.count, average, f.max_loc, f.min_loc);
+    return;
   }
+  Print<kFunctionComplexitySummary>(
+      ctx, f.count, average, f.max_loc, f.min_loc, f.max_cyclomatic,
+      Average(f.cyclomatic_sum, f.count), f.max_comparative,
+      Average(f.comparative_sum, f.count), f.max_functional,
+      Average(f.functional_sum, f.count));
 }
 
 }  // namespace
@@ -59,25 +71,31 @@ void TShowFunctionSummary(RunContext* ctx) {
 }
 
 void ShowMemorySummary(RunContext* ctx) {
-  DashRule(ctx, true);
-  PutCentered(ctx, "~~ Memory Allocation/De-allocation Summary ~~");
-  Print(ctx, "\n  Memory alloc count ....: %10ld", ctx->AllocCount);
-  Print(ctx, "  Memory free count .....: %10ld\n", ctx->FreeCount);
-  Print(ctx, "  Memory new count ......: %10ld", ctx->NewCount);
-  Print(ctx, "  Memory delete count ...: %10ld\n", ctx->DeleteCount);
+  static constexpr char kTitle[] =
+      "~~ Memory Allocation/De-allocation Summary ~~";
+  static constexpr char kLines[] =
+      "\n  Memory alloc count ....: %10ld"
+      "  Memory free count .....: %10ld\n"
+      "  Memory new count ......: %10ld"
+      "  Memory delete count ...: %10ld\n";
+  Print<kJoined<kDashLine, kLineEnd, kCentered<kTitle>, kLines>>(
+      ctx, ctx->AllocCount, ctx->FreeCount, ctx->NewCount, ctx->DeleteCount);
 }
 
 void ShowFileSummary(RunContext* ctx) {
-  DashRule(ctx, true);
-  PutCentered(ctx, "~~ File Summary ~~");
-  Print(ctx, "\n  C File Count *.c ......: %10ld", ctx->CFileCount);
-  Print(ctx, "  h File Count *.h ......: %10ld\n", ctx->HFileCount);
-  Print(ctx, "  C++ File Count *.c* ...: %10ld", ctx->CppFileCount);
-  Print(ctx, "  hh File Count *.hh ....: %10ld\n", ctx->HhFileCount);
-  Print(ctx, "  Other File Count ......: %10ld", ctx->OtherFileCount);
-  Print(ctx, "  Total File Count ......: %10ld\n",
-        ctx->CFileCount + ctx->CppFileCount + ctx->HFileCount +
-            ctx->HhFileCount + ctx->OtherFileCount);
+  static constexpr char kTitle[] = "~~ File Summary ~~";
+  static constexpr char kLines[] =
+      "\n  C File Count *.c ......: %10ld"
+      "  h File Count *.h ......: %10ld\n"
+      "  C++ File Count *.c* ...: %10ld"
+      "  hh File Count *.hh ....: %10ld\n"
+      "  Other File Count ......: %10ld"
+      "  Total File Count ......: %10ld\n";
+  Print<kJoined<kDashLine, kLineEnd, kCentered<kTitle>, kLines>>(
+      ctx, ctx->CFileCount, ctx->HFileCount, ctx->CppFileCount,
+      ctx->HhFileCount, ctx->OtherFileCount,
+      ctx->CFileCount + ctx->CppFileCount + ctx->HFileCount + ctx->HhFileCount +
+          ctx->OtherFileCount);
 }
 
 }  // namespace qvx

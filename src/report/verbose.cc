@@ -54,6 +54,11 @@ constexpr char kVerboseBlock[] =
     "  default ..............: %10ld"
     "  Characters, Spaces ...:%5.1f%%,%5.1f%%\n";
 
+constexpr char kVerboseTitle[] = "~~ LOC, Keywords and Metrics ~~";
+// The rule, the title and the block, in one format.
+constexpr const char* kVerbose =
+    kJoined<kDashLine, kLineEnd, kCentered<kVerboseTitle>, kVerboseBlock>;
+
 }  // namespace
 
 void ShowVerbose(RunContext* ctx) {
@@ -63,26 +68,24 @@ void ShowVerbose(RunContext* ctx) {
   long per_line =
       divisor <= 0 ? 0 : (ctx->CharCount - ctx->SpaceCount) / divisor;
 
-  DashRule(ctx, true);
-  PutCentered(ctx, "~~ LOC, Keywords and Metrics ~~");
-  Print<kVerboseBlock>(
-      ctx, ctx->CaseCount, ctx->CodeLines, ctx->BreakCount, ctx->BraceOnlyLines,
-      ctx->IfCount, ctx->ParenOnlyLines, ctx->ElseCount, eloc, ctx->GotoCount,
-      ctx->ReturnCount, ctx->BlankLines, ctx->ExitCount,
-      ctx->UnderscoreExitCount, ctx->AbortCount, ctx->CommentLines,
-      ctx->StructCount, ctx->UnionCount, logical, ctx->ClassCount,
-      ctx->TypedefCount, ctx->PhysicalLines, ctx->TemplateCount,
-      ctx->FriendCount, ctx->SemicolonCount - ctx->ForCount,
-      ctx->PreprocessorCount, ctx->MacroCount, ctx->IncludeCount,
-      ctx->OpenParenCount, ctx->CloseParenCount, ctx->DefineCount,
-      ctx->OpenBraceCount, ctx->CloseBraceCount, ctx->ConstCount,
-      ctx->EnumCount, ctx->OpenBracketCount, ctx->CloseBracketCount,
-      ctx->DoCount, ctx->WhileCount, per_line, ctx->NoticeCount, ctx->ForCount,
-      Percent(ctx->CodeLines, logical), Percent(eloc, logical),
-      ctx->SwitchCount, Percent(ctx->CommentLines, logical),
-      Percent(ctx->BlankLines, logical), ctx->DefaultCount,
-      Percent(ctx->CharCount - ctx->SpaceCount, ctx->CharCount),
-      Percent(ctx->SpaceCount, ctx->CharCount));
+  Print<kVerbose>(ctx, ctx->CaseCount, ctx->CodeLines, ctx->BreakCount,
+                  ctx->BraceOnlyLines, ctx->IfCount, ctx->ParenOnlyLines,
+                  ctx->ElseCount, eloc, ctx->GotoCount, ctx->ReturnCount,
+                  ctx->BlankLines, ctx->ExitCount, ctx->UnderscoreExitCount,
+                  ctx->AbortCount, ctx->CommentLines, ctx->StructCount,
+                  ctx->UnionCount, logical, ctx->ClassCount, ctx->TypedefCount,
+                  ctx->PhysicalLines, ctx->TemplateCount, ctx->FriendCount,
+                  ctx->SemicolonCount - ctx->ForCount, ctx->PreprocessorCount,
+                  ctx->MacroCount, ctx->IncludeCount, ctx->OpenParenCount,
+                  ctx->CloseParenCount, ctx->DefineCount, ctx->OpenBraceCount,
+                  ctx->CloseBraceCount, ctx->ConstCount, ctx->EnumCount,
+                  ctx->OpenBracketCount, ctx->CloseBracketCount, ctx->DoCount,
+                  ctx->WhileCount, per_line, ctx->NoticeCount, ctx->ForCount,
+                  Percent(ctx->CodeLines, logical), Percent(eloc, logical),
+                  ctx->SwitchCount, Percent(ctx->CommentLines, logical),
+                  Percent(ctx->BlankLines, logical), ctx->DefaultCount,
+                  Percent(ctx->CharCount - ctx->SpaceCount, ctx->CharCount),
+                  Percent(ctx->SpaceCount, ctx->CharCount));
 }
 
 }  // namespace qvx

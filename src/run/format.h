@@ -47,21 +47,25 @@ inline constexpr size_t kStartRoom = 256;
 // Commit(), so a format given up on halfway leaves the sink as it was.
 class Cursor {
  public:
-  explicit Cursor(Sink* sink) : sink_(sink) {
-    start_ = pos_ = sink->Room(kStartRoom);
+  // With room for `room` bytes at first.
+  explicit Cursor(Sink* sink, size_t room = kStartRoom) : sink_(sink) {
+    start_ = pos_ = sink->Room(room);
     limit_ = start_ + sink->Spare();
   }
-  // Where to write `count` more bytes.
-  char* Need(size_t count) {
-    if (static_cast<size_t>(limit_ - pos_) < count) {
+  // Where to write `count` more bytes. Unless kChecked, the caller knows
+  // there is room for them (it asked for room for all it writes first).
+  template <bool kChecked = true>
+  [[gnu::always_inline]] char* Need(size_t count) {
+    if (kChecked && static_cast<size_t>(limit_ - pos_) < count) {
       Grow(count);
     }
     return pos_;
   }
   // Ends what was written at `end`, a pointer from Need().
   void Advance(char* end) { pos_ = end; }
-  void Copy(const char* text, size_t length) {
-    CopyBytes(Need(length), text, length);
+  template <bool kChecked = true>
+  [[gnu::always_inline]] void Copy(const char* text, size_t length) {
+    CopyBytes(Need<kChecked>(length), text, length);
     pos_ += length;
   }
   void Commit() { sink_->Commit(pos_); }
@@ -95,11 +99,15 @@ inline char* PutBlanks(char* out, size_t count) {
 }
 
 // Writes `text` padded with blanks to `width`, on the left unless `left`.
+// The writers take kChecked for Cursor::Need; the most each may write
+// behind the cursor, counting the blanks stored past its end, is bounded
+// below (RoomFor).
+template <bool kChecked = true>
 [[gnu::always_inline]] inline void PutField(Cursor* out, const char* text,
                                             size_t length, size_t width,
                                             bool left) {
   size_t fill = width > length ? width - length : 0;
-  char* q = out->Need(length + std::max(fill, kBlankRun));
+  char* q = out->Need<kChecked>(length + std::max(fill, kBlankRun));
   if (!left) {
     q = PutBlanks(q, fill);
   }
@@ -162,6 +170,7 @@ inline void PutDigits(char* end, unsigned long value) {
   }
 }
 
+template <bool kChecked = true>
 [[gnu::always_inline]] inline void PutInteger(Cursor* out,
                                               unsigned long magnitude,
                                               bool negative, size_t width,
@@ -169,7 +178,7 @@ inline void PutDigits(char* end, unsigned long value) {
   size_t digits = DigitCount(magnitude);
   size_t length = digits + (negative ? 1 : 0);
   size_t fill = width > length ? width - length : 0;
-  char* q = out->Need(length + std::max(fill, kBlankRun));
+  char* q = out->Need<kChecked>(length + std::max(fill, kBlankRun));
   if (!left) {
     q = PutBlanks(q, fill);
   }
@@ -189,12 +198,13 @@ inline void PutDigits(char* end, unsigned long value) {
 // null text, and a value longer than FormatFixed writes.
 
 // %d: a signed value.
+template <bool kChecked = true>
 [[gnu::always_inline]] inline void PutSigned(Cursor* out, long value,
                                              size_t width, bool left) {
   bool negative = value < 0;
   auto magnitude = static_cast<unsigned long>(value);
-  PutInteger(out, negative ? 0UL - magnitude : magnitude, negative, width,
-             left);
+  PutInteger<kChecked>(out, negative ? 0UL - magnitude : magnitude, negative,
+                       width, left);
 }
 
 // %s, cut to `precision` characters when it is not negative.
@@ -211,21 +221,30 @@ inline void PutDigits(char* end, unsigned long value) {
 }
 
 // %c.
+template <bool kChecked = true>
 [[gnu::always_inline]] inline void PutChar(Cursor* out, char c, size_t width,
                                            bool left) {
-  PutField(out, &c, 1, width, left);
+  PutField<kChecked>(out, &c, 1, width, left);
 }
 
 // %f with `precision` digits (6 when it is negative).
+template <bool kChecked = true>
 [[gnu::always_inline]] inline bool PutFixed(Cursor* out, double value,
                                             int precision, size_t width,
                                             bool left) {
+  if (width == 0) {
+    // No field to fill: the digits go straight into the room.
+    char* q = out->Need<kChecked>(kFixedSize);
+    size_t length = FormatFixed(value, precision < 0 ? 6 : precision, q);
+    out->Advance(q + length);
+    return length != 0;
+  }
   char digits[kFixedSize];
   size_t length = FormatFixed(value, precision < 0 ? 6 : precision, digits);
   if (length == 0) {
     return false;
   }
-  PutField(out, digits, length, width, left);
+  PutField<kChecked>(out, digits, length, width, left);
   return true;
 }
 
@@ -333,6 +352,22 @@ constexpr bool Converts(char conversion) {
          conversion == 'c' || conversion == 'f';
 }
 
+/// The most a conversion's writer may write behind the cursor (see
+/// PutField); 0 for %s, which asks for room itself.
+constexpr size_t RoomFor(const Piece& piece) {
+  switch (piece.conversion) {
+    case 'd':
+    case 'u':
+      return std::max<size_t>(piece.width, 21) + kBlankRun;
+    case 'c':
+      return piece.width + 1 + kBlankRun;
+    case 'f':
+      return piece.width + kFixedSize + kBlankRun;
+    default:
+      return 0;
+  }
+}
+
 /// The pieces of a format that is a constant of the program, read when the
 /// program is compiled. A format that only vsnprintf formats, or one with a
 /// ".*" precision, does not compile.
@@ -357,13 +392,21 @@ struct KnownFormat {
     std::array<Piece, kCount> pieces;
     std::array<size_t, kCount> argument;  // the argument a piece converts
     size_t arguments = 0;
+    // The room asked for before the first piece and after each %s: enough
+    // for all that is written up to the next %s, which asks for its own.
+    std::array<size_t, kCount> room{};
     constexpr Read() {
       const char* p = kFormat;
+      size_t first = 0;  // the piece whose room is being added up
       for (size_t k = 0; k < kCount; ++k) {
         ReadPiece(&p, &pieces[k]);
         argument[k] = arguments;
         if (Converts(pieces[k].conversion)) {
           ++arguments;
+        }
+        room[first] += pieces[k].length + RoomFor(pieces[k]);
+        if (pieces[k].conversion == 's') {
+          first = k + 1;
         }
       }
     }
@@ -372,19 +415,20 @@ struct KnownFormat {
 };
 
 /// Writes one argument as its conversion asks (false as PutString and
-/// PutFixed are). The types are those printf takes for the conversion.
+/// PutFixed are), into room asked for already but for %s. The types are
+/// those printf takes for the conversion.
 template <char kConversion, bool kLong, bool kLeft, size_t kWidth,
           int kPrecision, typename T>
 [[gnu::always_inline]] inline bool PutArgument(Cursor* out, T value) {
   if constexpr (kConversion == 'd') {
     static_assert(std::is_same_v<T, std::conditional_t<kLong, long, int>>,
                   "%d takes an int, %ld a long");
-    PutSigned(out, value, kWidth, kLeft);
+    PutSigned<false>(out, value, kWidth, kLeft);
   } else if constexpr (kConversion == 'u') {
     static_assert(
         std::is_same_v<T, std::conditional_t<kLong, unsigned long, unsigned>>,
         "%u takes an unsigned, %lu an unsigned long");
-    PutInteger(out, value, false, kWidth, kLeft);
+    PutInteger<false>(out, value, false, kWidth, kLeft);
   } else if constexpr (kConversion == 's') {
     static_assert(std::is_same_v<T, const char*> || std::is_same_v<T, char*>,
                   "%s takes a C string");
@@ -392,11 +436,11 @@ template <char kConversion, bool kLong, bool kLeft, size_t kWidth,
   } else if constexpr (kConversion == 'c') {
     static_assert(std::is_same_v<T, int> || std::is_same_v<T, char>,
                   "%c takes an int");
-    PutChar(out, static_cast<char>(value), kWidth, kLeft);
+    PutChar<false>(out, static_cast<char>(value), kWidth, kLeft);
   } else {
     static_assert(kConversion == 'f' && std::is_same_v<T, double>,
                   "%f takes a double");
-    return PutFixed(out, value, kPrecision, kWidth, kLeft);
+    return PutFixed<false>(out, value, kPrecision, kWidth, kLeft);
   }
   return true;
 }
@@ -407,7 +451,10 @@ template <const char* kFormat, size_t J, typename Values>
                                                  const Values& values) {
   constexpr const auto& read = KnownFormat<kFormat>::kRead;
   constexpr Piece piece = read.pieces[J];
-  out->Copy(piece.text, piece.length);
+  if constexpr (read.room[J] > 0 && J > 0) {
+    out->Need(read.room[J]);
+  }
+  out->Copy<false>(piece.text, piece.length);
   if constexpr (Converts(piece.conversion)) {
     return PutArgument<piece.conversion, piece.is_long, piece.left, piece.width,
                        piece.precision>(out,
@@ -417,9 +464,45 @@ template <const char* kFormat, size_t J, typename Values>
   }
 }
 
+constexpr size_t TextLength(const char* text) {
+  size_t length = 0;
+  while (text[length] != '\0') {
+    ++length;
+  }
+  return length;
+}
+
+// The characters of a text worked out when the program is compiled, as a
+// named array that can stand for a format (the array's last character is
+// the text's '\0').
+template <auto kChars, typename = std::make_index_sequence<kChars.size()>>
+struct StaticText;
+template <auto kChars, size_t... I>
+struct StaticText<kChars, std::index_sequence<I...>> {
+  static constexpr char kText[] = {kChars[I]...};
+};
+
+template <const char*... kParts>
+constexpr auto JoinChars() {
+  std::array<char, (TextLength(kParts) + ... + 1)> chars{};
+  size_t end = 0;
+  for (const char* part : {kParts...}) {
+    for (size_t k = 0; part[k] != '\0'; ++k) {
+      chars[end++] = part[k];
+    }
+  }
+  return chars;
+}
+
 }  // namespace qvx::format
 
 namespace qvx {
+
+/// The formats (or texts without a '%') `kParts` one after the other, as
+/// one format for EmitFormat: a block of lines printed in one call.
+template <const char*... kParts>
+inline constexpr const char* kJoined =
+    format::StaticText<format::JoinChars<kParts...>()>::kText;
 
 /// printf into a sink with a format that is a constant of the program (a
 /// named array, so that it can be a template argument): the format is read
@@ -436,7 +519,7 @@ void EmitFormat(Sink& sink, Args... args) {
   const std::tuple<Args...> values(args...);
   // The pieces in turn; only when all are written is any of it kept.
   auto put = [&]<size_t... J>(std::index_sequence<J...>) {
-    format::Cursor out(&sink);
+    format::Cursor out(&sink, Known::kRead.room[0]);
     if ((format::PutKnownPiece<kFormat, J>(&out, values) && ...)) {
       out.Commit();
       return true;

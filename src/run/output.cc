@@ -63,43 +63,80 @@ char* Sink::Grow(size_t count) {
   return buffer_.data() + length_;
 }
 
+namespace {
+
+// The digits of `units` / kScale, with the fraction's digits after a point,
+// written at `out`; returns the end.
+template <unsigned long kScale, int kPrecision>
+char* PutScaled(char* out, unsigned long units) {
+  unsigned long whole = units / kScale;
+  auto fraction = static_cast<unsigned>(units % kScale);
+  size_t digits = format::DigitCount(whole);
+  format::PutDigits(out + digits, whole);
+  out += digits;
+  if constexpr (kPrecision > 0) {
+    *out++ = '.';
+    char* end = out + kPrecision;
+    for (int k = 0; k < kPrecision; ++k) {
+      *--end = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    out += kPrecision;
+  }
+  return out;
+}
+
+}  // namespace
+
 size_t FormatFixed(double value, int precision, char* out) {
-  // Scaled by at most 10^3, a double's 53 bits stay exact in the 64 bits of
-  // an x87 extended value, so the rounding is decided on the exact value,
-  // ties to even, as printf decides it.
-  if constexpr (std::numeric_limits<long double>::digits >= 64) {
-    static constexpr long kScale[] = {1, 10, 100, 1000};
-    if (precision >= 0 && precision <= 3 && std::isfinite(value) &&
-        std::fabs(value) < 1e15) {
-      const long scale = kScale[precision];
-      long double scaled = std::fabs(static_cast<long double>(value)) * scale;
-      long double whole = std::floor(scaled);
-      long double fraction = scaled - whole;
-      auto units = static_cast<unsigned long>(whole);
-      if (fraction > 0.5L || (fraction == 0.5L && (units & 1) != 0)) {
+  // Below 10^15 and scaled by at most 10^3, the value's 53-bit significand
+  // times the scale fits in 64 bits, so the rounding is decided on the
+  // exact value, ties to even, as printf decides it.
+  static constexpr unsigned long kScale[] = {1, 10, 100, 1000};
+  if (precision >= 0 && precision <= 3 && std::isfinite(value) &&
+      std::fabs(value) < 1e15) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    auto exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    uint64_t significand = bits & ((uint64_t{1} << 52) - 1);
+    if (exponent != 0) {
+      significand |= uint64_t{1} << 52;
+    } else {
+      exponent = 1;  // a subnormal
+    }
+    // |value| is significand / 2^right; below 10^15 < 2^50, right > 2.
+    int right = 1075 - exponent;
+    uint64_t scaled = significand * kScale[precision];
+    uint64_t units;
+    if (right >= 64) {
+      units = 0;  // scaled is below 2^63: less than a half
+    } else {
+      units = scaled >> right;
+      uint64_t rest = scaled & ((uint64_t{1} << right) - 1);
+      uint64_t half = uint64_t{1} << (right - 1);
+      if (rest > half || (rest == half && (units & 1) != 0)) {
         ++units;
       }
-      char digits[32];
-      char* end = digits + sizeof digits;
-      char* q = end;
-      for (int k = 0; k < precision; ++k) {
-        *--q = static_cast<char>('0' + units % 10);
-        units /= 10;
-      }
-      if (precision > 0) {
-        *--q = '.';
-      }
-      do {
-        *--q = static_cast<char>('0' + units % 10);
-        units /= 10;
-      } while (units != 0);
-      if (std::signbit(value)) {
-        *--q = '-';
-      }
-      size_t length = static_cast<size_t>(end - q);
-      std::memcpy(out, q, length);
-      return length;
     }
+    char* q = out;
+    if (std::signbit(value)) {
+      *q++ = '-';
+    }
+    switch (precision) {
+      case 0:
+        q = PutScaled<1, 0>(q, units);
+        break;
+      case 1:
+        q = PutScaled<10, 1>(q, units);
+        break;
+      case 2:
+        q = PutScaled<100, 2>(q, units);
+        break;
+      default:
+        q = PutScaled<1000, 3>(q, units);
+        break;
+    }
+    return static_cast<size_t>(q - out);
   }
   if (precision > 9 || precision < 0) {
     return 0;
@@ -237,7 +274,6 @@ class FormatCache {
   // The pieces of `format`, or nullptr when vsnprintf is to format it. They
   // are valid until the next call.
   const Piece* Find(const char* format) {
-    pieces_.resize(kept_);
     // Only addresses in the program's constants are entered, so a format
     // found in the table is the text it was read from.
     size_t slot = Hash(format);
@@ -248,6 +284,13 @@ class FormatCache {
       }
       slot = (slot + 1) % kSlots;
     }
+    return Enter(format, slot);
+  }
+
+ private:
+  // Reads a format not found in the table, and enters it at the free
+  // `slot` when it stands in the program's constants and there is room.
+  [[gnu::noinline]] const Piece* Enter(const char* format, size_t slot) {
     const Piece* pieces = Read(format);
     static const ProgramConstants constants;
     if (used_ < kSlots / 2 && constants.Holds(format)) {
@@ -259,14 +302,15 @@ class FormatCache {
     return pieces;
   }
 
- private:
   static constexpr size_t kSlots = 1024;
   static size_t Hash(const char* format) {
     auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(format));
     return static_cast<size_t>((address * 0x9E3779B97F4A7C15ULL) >> 54);
   }
-  // Reads `format` onto the end of the pieces.
+  // Reads `format` onto the end of the pieces, after dropping those of a
+  // format read before but not kept.
   const Piece* Read(const char* format) {
+    pieces_.resize(kept_);
     if (!ReadPieces(format, &pieces_)) {
       pieces_.resize(kept_);
       return nullptr;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,12 @@ constexpr char kUnsigned[] = "%u %lu %12u %-3lu|";
 constexpr char kTexts[] = "%s|%10s|%-10s|%.3s|%c%c %% end";
 constexpr char kFixed[] = "%.1f%% %5.1f%% %10.2f %.0f %-8.3f|";
 constexpr char kPlain[] = "no conversion at all\n";
+// Fields at the 16 characters that are copied out in one move, and a room
+// asked for anew after each %s.
+constexpr char kFieldEdges[] =
+    "%16ld|%-16ld|%16ld|%-16ld|%15ld|%-17ld|%17ld|%lu|%-21ld|";
+constexpr char kRoomAfterTexts[] =
+    "%s %16ld %-3c|%s %-20lu %12.3f|%s|%.2f%%|%s";
 constexpr char kLongNotice[] =
     "\n    NOTICE: Line %ld, The keyword, '%s', appears not to be delimited\n"
     "            with scope { .. } operators around its content.  This\n"
@@ -327,6 +334,49 @@ TEST(FormatFixedTest, RoundsAsPrintfDoes) {
   }
 }
 
+// Next to the halves between two printed values (the exact ties among them)
+// and at the edges of the scaled range: the largest values below 10^15,
+// the carry into a new digit, the smallest values and the subnormals.
+TEST(FormatFixedTest, RoundsNextToHalvesAsPrintfDoes) {
+  std::vector<double> values = {999999999999999.9,
+                                999999999999999.875,
+                                1e15 - 0.125,
+                                999.95,
+                                9.9995,
+                                99.995,
+                                0.5 / 1024,
+                                0.5 / 2048,
+                                std::ldexp(1.0, -64),
+                                4.9e-324,
+                                2.2250738585072009e-308,
+                                4.825,
+                                0.045,
+                                1.0 / 64};
+  for (int k = 0; k < 4000; ++k) {
+    for (double scale : {1.0, 10.0, 100.0, 1000.0}) {
+      double tie = (k + 0.5) / scale;
+      values.push_back(tie);
+      values.push_back(std::nextafter(tie, 0.0));
+      values.push_back(std::nextafter(tie, 1e300));
+    }
+    values.push_back(k / 8.0 + 1.0 / 16);
+    values.push_back(1e14 + k + 0.5);
+  }
+  for (double value : values) {
+    for (double signed_value : {value, -value}) {
+      for (int precision = 0; precision <= 3; ++precision) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%.*f", precision,
+                      signed_value);
+        char out[kFixedSize];
+        size_t length = FormatFixed(signed_value, precision, out);
+        ASSERT_EQ(std::string(out, length), expected)
+            << "value " << signed_value << " precision " << precision;
+      }
+    }
+  }
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
@@ -354,8 +404,15 @@ TEST(EmitFormatTest, FormatsAsPrintfDoes) {
   ExpectKnownSameAsPrintf<kTexts>("ab", "toolongtext", "", "abcdef", 'x', '\t');
   ExpectKnownSameAsPrintf<kFixed>(99.95, 2.0 / 3.0, -0.0005, 1e9 + 0.5, 3.25);
   ExpectKnownSameAsPrintf<kPlain>();
+  ExpectKnownSameAsPrintf<kFieldEdges>(1234567890123456L, -123456789012345L,
+                                       -1234567890123456L, 123456789012345L,
+                                       -12345678901234L, 12345678901234567L,
+                                       -1L, 18446744073709551615UL, LONG_MIN);
   const std::string text(5000, 'q');
   ExpectKnownSameAsPrintf<kLongNotice>(21L, "if", text.c_str());
+  ExpectKnownSameAsPrintf<kRoomAfterTexts>(text.c_str(), -7L, 'x', "",
+                                           ULONG_MAX, -0.0625, text.c_str(),
+                                           99.995, text.c_str());
 }
 
 // What the compiled pieces cannot write goes to vsnprintf whole, with

@@ -33,8 +33,19 @@ bool Sink::WriteAll(const char* data, size_t size) {
     }
     data += n;
     size -= static_cast<size_t>(n);
+    written_ += static_cast<size_t>(n);
   }
   return true;
+}
+
+void Sink::FlushPages() {
+  const size_t keep = (written_ + length_) % kPage;
+  if (!WriteAll(buffer_.data(), length_ - keep)) {
+    length_ = 0;
+    return;
+  }
+  std::memmove(buffer_.data(), buffer_.data() + length_ - keep, keep);
+  length_ = keep;
 }
 
 bool Sink::Flush() {
@@ -47,9 +58,19 @@ bool Sink::Flush() {
 }
 
 void Sink::WriteThrough(std::string_view text) {
-  if (Flush()) {
-    WriteAll(text.data(), text.size());
+  // The held text is topped up to a page boundary and written, then the
+  // whole pages of the rest; the bytes after them are held.
+  const size_t top =
+      std::min((kPage - (written_ + length_) % kPage) % kPage, text.size());
+  std::memcpy(Room(top), text.data(), top);
+  length_ += top;
+  text.remove_prefix(top);
+  const size_t tail = text.size() % kPage;
+  if (!Flush() || !WriteAll(text.data(), text.size() - tail)) {
+    return;
   }
+  std::memcpy(Room(tail), text.data() + text.size() - tail, tail);
+  length_ = tail;
 }
 
 char* Sink::Grow(size_t count) {

@@ -27,6 +27,8 @@ FormatTable NewFormatTable();
 /// it, flushing when the buffer is full.
 class Sink {
  public:
+  /// How much a file sink holds before it writes.
+  static constexpr size_t kFlushSize = 1 << 18;
   /// A sink that writes to `fd`, flushing once it holds `kFlushSize` bytes.
   explicit Sink(int fd);
   /// A sink that collects everything in memory; see `Text()`.
@@ -72,7 +74,7 @@ class Sink {
     }
     length_ = static_cast<size_t>(end - buffer_.data());
     if (fd_ >= 0 && length_ >= kFlushSize) {
-      Flush();
+      FlushPages();
     }
   }
   /// The formats the sink has read, kept for VEmit: its own table, or the
@@ -106,12 +108,18 @@ class Sink {
   }
 
  private:
-  static constexpr size_t kFlushSize = 1 << 16;
+  // A file is written in whole pages where it can be: a write that ends
+  // inside a page costs the kernel more than one that fills it.
+  static constexpr size_t kPage = 4096;
+  // Writes the held text up to the last page boundary of the output,
+  // keeping the rest.
+  void FlushPages();
   // Makes room for `count` bytes behind the held text; returns where it
   // ends.
   char* Grow(size_t count);
   // A text at least as large as the buffer goes to the descriptor as it
-  // stands, behind what the buffer holds, without a copy.
+  // stands, behind what the buffer holds, without a copy but for the bytes
+  // before and after its whole pages.
   void WriteThrough(std::string_view text);
   // Writes the bytes to the descriptor; keeps the error of a failure.
   bool WriteAll(const char* data, size_t size);
@@ -121,6 +129,7 @@ class Sink {
   // cuts it to the held text, which a later write grows again.
   mutable std::string buffer_;
   size_t length_ = 0;
+  size_t written_ = 0;  // bytes written to the descriptor
   FormatTable formats_;
   FormatCache* lent_ = nullptr;
   bool failed_ = false;

@@ -222,38 +222,54 @@ off_t FileSize(int fd) {
   return fstat(fd, &status) == 0 ? status.st_size : -1;
 }
 
-// A file sink writes once it holds 64 KiB, keeping the order of the bytes.
-TEST(SinkTest, FileSinkFlushesAtSixtyFourKiB) {
+// A file sink writes once it is full, in whole pages of the file where it
+// can, keeping the order of the bytes.
+TEST(SinkTest, FileSinkFlushesWhenFullInWholePages) {
+  constexpr size_t kFull = Sink::kFlushSize;
+  constexpr size_t kPage = 4096;
+  static_assert(kFull % kPage == 0);
   ScratchDir dir("qvx_sink_");
   std::string path = dir.path() + "/out";
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
+  auto size_is = [fd](size_t size) {
+    return FileSize(fd) == static_cast<off_t>(size);
+  };
   std::string expected;
   {
     Sink sink(fd);
-    std::string block(65535, 'a');
+    std::string block(kFull - 1, 'a');
     sink.Write(block);
     expected += block;
-    EXPECT_EQ(FileSize(fd), 0);
-    EXPECT_EQ(sink.Text().size(), 65535u);
+    EXPECT_TRUE(size_is(0));
+    EXPECT_EQ(sink.Text().size(), kFull - 1);
     Emit(sink, "%c", 'b');
     expected += "b";
-    EXPECT_EQ(FileSize(fd), 65536);
+    EXPECT_TRUE(size_is(kFull));
     EXPECT_EQ(sink.Text(), "");
     Emit(sink, "%s|%5d", "tail", 7);
     expected += "tail|    7";
-    EXPECT_EQ(FileSize(fd), 65536);
+    EXPECT_TRUE(size_is(kFull));
     EXPECT_TRUE(sink.Flush());
-    EXPECT_EQ(FileSize(fd), 65546);
+    EXPECT_TRUE(size_is(kFull + 10));
     sink.Write("end");
     expected += "end";
     // A text as large as the buffer is written at once, behind what the
-    // buffer holds.
-    std::string large(70000, 'c');
+    // buffer holds, up to the last page boundary; the bytes after it are
+    // held.
+    std::string large(kFull + kPage + 368, 'c');
     sink.Write(large);
     expected += large;
-    EXPECT_EQ(FileSize(fd), 65546 + 3 + 70000);
-    EXPECT_EQ(sink.Text(), "");
+    EXPECT_TRUE(size_is(2 * kFull + kPage));
+    EXPECT_EQ(sink.Text(), std::string(381, 'c'));
+    // Off a page boundary, a full buffer is written up to the next one.
+    std::string fill(kFull - 1, 'd');
+    sink.Write(fill);
+    expected += fill;
+    EXPECT_TRUE(size_is(3 * kFull + kPage));
+    EXPECT_EQ(sink.Text(), std::string(380, 'd'));
+    EXPECT_TRUE(sink.Flush());
+    EXPECT_TRUE(size_is(expected.size()));
   }
   close(fd);
   std::string written;
@@ -290,7 +306,7 @@ TEST(SinkTest, FailedWriteDropsTheRest) {
   EXPECT_FALSE(sink.Flush());
   // A text written at once fails alike.
   Sink large(fd);
-  large.Write(std::string(70000, 'c'));
+  large.Write(std::string(Sink::kFlushSize + 1, 'c'));
   EXPECT_TRUE(large.Failed());
   EXPECT_EQ(large.Error(), ENOSPC);
   close(fd);

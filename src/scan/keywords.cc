@@ -222,12 +222,13 @@ constexpr int PairKey(char first, char second) {
 struct KeywordTable {
   bool word_char[256];
   unsigned char length[kKeywordCount];
-  unsigned char pair_slot[32 * 32];  // 0: no keyword begins so
+  unsigned short letter_mask[kKeywordCount];  // one bit a letter
+  unsigned char pair_slot[32 * 32];           // 0: no keyword begins so
   unsigned char word[48][kLongRun + 1];
   alignas(16) char padded[kKeywordCount][16];  // the letters, NUL-padded
   int collisions = 0;
   constexpr KeywordTable()
-      : word_char(), length(), pair_slot(), word(), padded() {
+      : word_char(), length(), letter_mask(), pair_slot(), word(), padded() {
     for (int c = 'a'; c <= 'z'; ++c) {
       word_char[c] = true;
     }
@@ -237,6 +238,7 @@ struct KeywordTable {
       const char* w = kWords[k];
       int n = WordLength(w);
       length[k] = static_cast<unsigned char>(n);
+      letter_mask[k] = static_cast<unsigned short>((1u << n) - 1);
       for (int j = 0; j < n; ++j) {
         padded[k][j] = w[j];
       }
@@ -358,6 +360,7 @@ void ClassTest(const char* text, long after, RunContext* ctx) {
   GetClassname(text, after, ctx);
 }
 
+#if !defined(__SSE2__)
 // The keyword a run of `run` word characters at position i stands for
 // (kLongRun for a longer one), when its letters are there; `slot` is the
 // pair slot of its first two.
@@ -372,10 +375,11 @@ inline Kw RunKeyword(const char* text, long i, long run, int slot) {
   }
   return id;
 }
+#endif
 
-// The keyword at position i of a text of n characters (its NUL at n), at a
-// character that may begin one; kNoKeyword when none stands there.
-inline Kw FindKeyword(const char* text, long i, long n) {
+// The keyword at position i of a piece, at a character that may begin one;
+// kNoKeyword when none stands there.
+inline Kw FindKeyword(const char* text, long i) {
   if (!StartsWord(text, i)) {
     return kNoKeyword;
   }
@@ -385,37 +389,34 @@ inline Kw FindKeyword(const char* text, long i, long n) {
     return kNoKeyword;
   }
 #if defined(__SSE2__)
-  // The 16 characters from i, or 8 of them near the text's end, the NUL at
-  // the most among them: the run of word characters and the comparison
-  // with the candidate's letters come out of two byte masks, without a
-  // branch on the letters. The bytes not loaded are zero, no word
-  // character.
-  long loaded = i + 16 <= n + 1 ? 16 : i + 8 <= n + 1 ? 8 : 0;
-  if (loaded > 0) {
-    const auto* at = reinterpret_cast<const __m128i*>(text + i);
-    __m128i v = loaded == 16 ? _mm_loadu_si128(at) : _mm_loadl_epi64(at);
-    __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
-                                  _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
-    __m128i word = _mm_or_si128(lower, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-    unsigned in_word = static_cast<unsigned>(_mm_movemask_epi8(word));
-    long run = __builtin_ctz(~in_word);
-    if (run < loaded) {
-      Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
-      __m128i letters = _mm_load_si128(
-          reinterpret_cast<const __m128i*>(kKeywords.padded[id]));
-      unsigned same =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, letters)));
-      unsigned wanted = (1u << kKeywords.length[id]) - 1;
-      return (same & wanted) == wanted ? id : kNoKeyword;
-    }
-  }
-#endif
+  // The 16 characters from i: a piece is followed by its NUL and more bytes
+  // that can be read, and the NUL is no word character, so the run of word
+  // characters ends at the piece's end at the latest. The run and the
+  // comparison with the candidate's letters come out of two byte masks,
+  // without a branch on the letters. A run of 16 may go on, which changes
+  // nothing: the end test of reinterpret_cast rejects a word character
+  // after it, and "using" is met as a prefix.
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+  __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+  __m128i word = _mm_or_si128(lower, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+  unsigned in_word = static_cast<unsigned>(_mm_movemask_epi8(word));
+  long run = __builtin_ctz(~in_word);
+  Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
+  __m128i letters =
+      _mm_load_si128(reinterpret_cast<const __m128i*>(kKeywords.padded[id]));
+  unsigned same =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, letters)));
+  unsigned wanted = kKeywords.letter_mask[id];
+  return (same & wanted) == wanted ? id : kNoKeyword;
+#else
   long run = 1;
   while (run < kLongRun &&
          kKeywords.word_char[static_cast<unsigned char>(text[i + run])]) {
     ++run;
   }
   return run < 2 ? kNoKeyword : RunKeyword(text, i, run, slot);
+#endif
 }
 
 // What the keyword `id` met at position i does; `after` is the position
@@ -647,7 +648,7 @@ inline Kw FindKeyword(const char* text, long i, long n) {
 // Most letters that may begin a keyword do not, so finding out is kept
 // apart from the work a keyword does.
 StepResult Keyword(LineRecord* rec, long i, RunContext* ctx) {
-  Kw id = FindKeyword(rec->text, i, rec->length);
+  Kw id = FindKeyword(rec->text, i);
   if (id == kNoKeyword) {
     return {0, false};
   }

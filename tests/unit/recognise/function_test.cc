@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scan/scan_test_util.h"
+
 namespace qvx {
 namespace {
 
@@ -34,6 +36,30 @@ TEST(GetFunctionTest, TakesTheNameBeforeTheParenthesis) {
     EXPECT_EQ(GetFunction(c.text, c.p, &ctx), c.start);
     EXPECT_EQ(ctx.FunctionName, c.function);
     EXPECT_EQ(ctx.FunctionPending, c.pending);
+  }
+}
+
+// Which name a function's block shows, as the scan takes it at each '('
+// at file level and drops it at the ')' of a declaration.
+TEST(GetFunctionTest, ScanTakesTheDefinitionsName) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* shown;
+  } cases[] = {
+      {"a declaration before", "int f(void);\nint g(void)\n{\n}\n", "g"},
+      {"a blank before the declaration's ';'",
+       "int f(void) ;\nint g(void)\n{\n}\n", "g"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunContext ctx{RunContext::InMemory{}};
+    ctx.FunctionMode = 1;
+    ScanSource(c.source, &ctx);
+    EXPECT_EQ(ctx.FunctionCount, 1);
+    EXPECT_NE(ctx.Out.Text().find(std::string("Function: ") + c.shown),
+              std::string::npos)
+        << ctx.Out.Text();
   }
 }
 

@@ -51,11 +51,10 @@ struct StartTable {
 
 constexpr StartTable kStart;
 
-inline bool StartsWord(const char* text, long i) {
-  unsigned allows =
-      i == 0 ? static_cast<unsigned>(kStartAll)
-             : kStart.allows[static_cast<unsigned char>(text[i - 1])];
-  return (allows & kStart.group[static_cast<unsigned char>(text[i])]) != 0;
+// The groups that the character before position i allows.
+inline unsigned StartsAllowed(const char* text, long i) {
+  return i == 0 ? static_cast<unsigned>(kStartAll)
+                : kStart.allows[static_cast<unsigned char>(text[i - 1])];
 }
 
 inline bool E1(char c) {
@@ -222,17 +221,27 @@ constexpr int PairKey(char first, char second) {
 struct KeywordTable {
   bool word_char[256];
   unsigned char length[kKeywordCount];
-  unsigned short letter_mask[kKeywordCount];  // one bit a letter
-  unsigned char pair_slot[32 * 32];           // 0: no keyword begins so
+  // One bit a letter; kNoKeyword's bit asks for a NUL first, which a word
+  // never has, so that it fails the comparison as a keyword's mismatch does.
+  unsigned short letter_mask[kKeywordCount];
+  unsigned char pair_slot[32 * 32];   // 0: no keyword begins so
+  unsigned char pair_group[32 * 32];  // the start group, 0 for no keyword
   unsigned char word[48][kLongRun + 1];
   alignas(16) char padded[kKeywordCount][16];  // the letters, NUL-padded
   int collisions = 0;
   constexpr KeywordTable()
-      : word_char(), length(), letter_mask(), pair_slot(), word(), padded() {
+      : word_char(),
+        length(),
+        letter_mask(),
+        pair_slot(),
+        pair_group(),
+        word(),
+        padded() {
     for (int c = 'a'; c <= 'z'; ++c) {
       word_char[c] = true;
     }
     word_char[static_cast<unsigned char>('_')] = true;
+    letter_mask[kNoKeyword] = 1;
     int slots = 0;
     for (int k = 1; k < kKeywordCount; ++k) {
       const char* w = kWords[k];
@@ -246,6 +255,7 @@ struct KeywordTable {
       if (pair_slot[key] == 0) {
         pair_slot[key] = static_cast<unsigned char>(++slots);
       }
+      pair_group[key] = kStart.group[static_cast<unsigned char>(w[0])];
       unsigned char* by_length = word[pair_slot[key]];
       for (int run = n; run <= (k == kUsing ? kLongRun : n); ++run) {
         collisions += by_length[run] != kNoKeyword;
@@ -377,17 +387,18 @@ inline Kw RunKeyword(const char* text, long i, long run, int slot) {
 }
 #endif
 
-// The keyword at position i of a piece, at a character that may begin one;
-// kNoKeyword when none stands there.
-inline Kw FindKeyword(const char* text, long i) {
-  if (!StartsWord(text, i)) {
-    return kNoKeyword;
+// True when a keyword stands at position i of a piece, at a character
+// that may begin one; the keyword in *found.
+inline bool FindKeyword(const char* text, long i, Kw* found) {
+  // Most words begin with two letters that begin no keyword, or stand where
+  // the character before allows none that begins so: one test for both.
+  // (The pair of a character that aliases a letter in the key has that
+  // letter's group; its letters are no keyword's all the same.)
+  int key = PairKey(text[i], text[i + 1]);
+  if ((StartsAllowed(text, i) & kKeywords.pair_group[key]) == 0) {
+    return false;
   }
-  // Most words begin with two letters that begin no keyword.
-  int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
-  if (slot == 0) {
-    return kNoKeyword;
-  }
+  int slot = kKeywords.pair_slot[key];
 #if defined(__SSE2__)
   // The 16 characters from i: a piece is followed by its NUL and more bytes
   // that can be read, and the NUL is no word character, so the run of word
@@ -396,9 +407,12 @@ inline Kw FindKeyword(const char* text, long i) {
   // without a branch on the letters. A run of 16 may go on, which changes
   // nothing: the end test of reinterpret_cast rejects a word character
   // after it, and "using" is met as a prefix.
+  // A lowercase letter, moved to the lowest 26 signed byte values, is less
+  // than -128 + 26.
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-  __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
-                                _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+  __m128i lower = _mm_cmplt_epi8(
+      _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+      _mm_set1_epi8(-128 + 26));
   __m128i word = _mm_or_si128(lower, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
   unsigned in_word = static_cast<unsigned>(_mm_movemask_epi8(word));
   long run = __builtin_ctz(~in_word);
@@ -408,14 +422,16 @@ inline Kw FindKeyword(const char* text, long i) {
   unsigned same =
       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, letters)));
   unsigned wanted = kKeywords.letter_mask[id];
-  return (same & wanted) == wanted ? id : kNoKeyword;
+  *found = id;
+  return (same & wanted) == wanted;
 #else
   long run = 1;
   while (run < kLongRun &&
          kKeywords.word_char[static_cast<unsigned char>(text[i + run])]) {
     ++run;
   }
-  return run < 2 ? kNoKeyword : RunKeyword(text, i, run, slot);
+  *found = run < 2 ? kNoKeyword : RunKeyword(text, i, run, slot);
+  return *found != kNoKeyword;
 #endif
 }
 
@@ -648,8 +664,8 @@ inline Kw FindKeyword(const char* text, long i) {
 // Most letters that may begin a keyword do not, so finding out is kept
 // apart from the work a keyword does.
 StepResult Keyword(LineRecord* rec, long i, RunContext* ctx) {
-  Kw id = FindKeyword(rec->text, i);
-  if (id == kNoKeyword) {
+  Kw id;
+  if (!FindKeyword(rec->text, i, &id)) {
     return {0, false};
   }
   return KeywordMet(rec, id, i + kKeywords.length[id], ctx);

@@ -286,16 +286,6 @@ int KeywordTermin(const char* text, long position, long* counter, char c1,
 
 namespace {
 
-#define KT(c1, c2) KeywordTermin(text, after, &scratch, c1, c2)
-
-// A C++ keyword: the notice in a C file, nothing elsewhere.
-inline void CppOnly(const LineRecord& rec, const char* word, bool ends,
-                    RunContext* ctx) {
-  if (ends && ctx->CFile) {
-    CPP_Symbol(rec.line, word, ctx);
-  }
-}
-
 // How a character ends the struct and enum body test: kGoesOn not at all,
 // kLineEnd as the line's end, kNoBody as the end of a declaration or an
 // expression, kBody as the '{' of a body.
@@ -435,229 +425,266 @@ inline bool FindKeyword(const char* text, long i, Kw* found) {
 #endif
 }
 
-// What the keyword `id` met at position i does; `after` is the position
-// after its letters. Changed for the scope keywords, which may change the
-// condition and scope state.
-[[gnu::noinline]] StepResult KeywordMet(LineRecord* rec, Kw id, long after,
-                                        RunContext* ctx) {
-  const char* text = rec->text;
-  const char* word = kWords[id];
-  long scratch = 0;
-  switch (id) {
-    case kNoKeyword:
-    case kKeywordCount:
-      break;
-    case kUnderscoreExit:
-      KeywordTermin(text, after, &ctx->UnderscoreExitCount, '(', '\n');
-      break;
-    case kAbort:
-      KeywordTermin(text, after, &ctx->AbortCount, '(', '\n');
-      break;
-    case kAlloc:
-    case kCalloc:
-    case kMalloc:
-      KeywordTermin(text, after, &ctx->AllocCount, '(', '\n');
-      break;
-    case kExit:
-      KeywordTermin(text, after, &ctx->ExitCount, '(', '\n');
-      break;
-    case kFree:
-      KeywordTermin(text, after, &ctx->FreeCount, '(', '\n');
-      break;
-    case kUnion:
-      KeywordTermin(text, after, &ctx->UnionCount, '{', '\n');
-      break;
-    case kAsm:
-    case kBool:
-    case kCatch:
-    case kConstCast:
-    case kDynamicCast:
-    case kFalse:
-    case kMutable:
-    case kNamespace:
-    case kReinterpretCast:
-    case kStaticCast:
-      CppOnly(*rec, word, E2(text[after]), ctx);
-      break;
-    case kOperator:
-    case kOverload:
-      CppOnly(*rec, word, E6(text[after]), ctx);
-      break;
-    case kPrivate:
-    case kProtected:
-    case kPublic:
-      CppOnly(*rec, word, E3(text[after]), ctx);
-      break;
-    case kThis:
-    case kThrow:
-    case kTrue:
-    case kTry:
-    case kTypeid:
-      CppOnly(*rec, word, E4(text[after]), ctx);
-      break;
-    case kVirtual:
-    case kWcharT:
-      CppOnly(*rec, word, E5(text[after]), ctx);
-      break;
-    case kUsing:
-      CppOnly(*rec, word, true, ctx);
-      break;
-    case kBreak:
-      if (IsBlank(text[after]) || KT(';', '\n')) {
-        ++ctx->BreakCount;
-        ++ctx->FuncBreakCount;
-      }
-      break;
-    case kCase:
-      if (E1(text[after])) {
-        ++ctx->CaseCount;
-        ++ctx->FuncCaseCount;
-      }
-      break;
-    case kClass:
-      if (E1(text[after])) {
-        if (ctx->CFile) {
-          CPP_Symbol(rec->line, word, ctx);
-        } else {
-          ClassTest(text, after, ctx);
-        }
-      }
-      break;
-    case kConst: {
-      char e = text[after];
-      if (E1(e) || e == '(') {
-        ++ctx->ConstCount;
-      }
-      break;
-    }
-    case kDefault:
-      if (IsBlank(text[after]) || KT(':', '\n')) {
-        ++ctx->DefaultCount;
-        ++ctx->FuncDefaultCount;
-      }
-      break;
-    case kDelete:
-      if (E7(text[after])) {
-        if (ctx->CFile) {
-          CPP_Symbol(rec->line, word, ctx);
-        } else {
-          ++ctx->DeleteCount;
-        }
-      }
-      break;
-    case kDo:
-      if (E1(text[after])) {
-        ScopeKeywordMet(*rec, 1, after - 1, ctx);
-        ++ctx->DoCount;
-      }
-      return {0, true};
-    case kElse:
-      if (E1(text[after])) {
-        ScopeKeywordMet(*rec, 2, after - 1, ctx);
-        ++ctx->ElseCount;
-      }
-      return {0, true};
-    case kEnum:
-      if (EStruct(text[after])) {
-        BodyTest(text, after, &ctx->EnumState, &ctx->EnumCount);
-      }
-      break;
-    case kFor:
-      if (KeywordTermin(text, after, &ctx->ForCount, '(', '\n')) {
-        ScopeKeywordMet(*rec, 3, after - 1, ctx);
-      }
-      return {0, true};
-    case kFriend:
-      if (E1(text[after])) {
-        if (ctx->CFile) {
-          CPP_Symbol(rec->line, word, ctx);
-        } else {
-          ctx->FriendPending = 1;
-          ++ctx->FriendCount;
-        }
-      }
-      break;
-    case kGoto:
-      if (E1(text[after])) {
-        if (RaiseNotice(ctx, NoticeGoto) && ctx->NoticeMode) {
-          Print<kMsgGoto>(ctx, ctx->PhysicalLines);
-        }
-        ++ctx->FuncGotoCount;
-        ++ctx->GotoCount;
-      }
-      break;
-    case kIf:
-      if (KeywordTermin(text, after, &ctx->IfCount, '(', '\n')) {
-        ctx->InIfCondition = 1;
-        ScopeKeywordMet(*rec, 4, after - 1, ctx);
-        ++ctx->FuncIfCount;
-      }
-      return {0, true};
-    case kNew:
-      if (E2(text[after])) {
-        if (ctx->CFile) {
-          CPP_Symbol(rec->line, word, ctx);
-        } else {
-          ++ctx->NewCount;
-        }
-      }
-      break;
-    case kRealloc: {
-      char e = text[after];
-      if ((e == '(' || IsBlank(e)) && RaiseNotice(ctx, NoticeRealloc) &&
-          ctx->NoticeMode) {
-        Print<kMsgRealloc>(ctx, ctx->PhysicalLines);
-      }
-      break;
-    }
-    case kReturn: {
-      char e = text[after];
-      if (IsBlank(e) || e == ';') {
-        ++ctx->ReturnCount;
-      } else {
-        KeywordTermin(text, after, &ctx->ReturnCount, '(', '\n');
-      }
-      break;
-    }
-    case kStruct:
-      if (EStruct(text[after])) {
-        BodyTest(text, after, &ctx->StructState, &ctx->StructCount);
-      }
-      break;
-    case kSwitch:
-      if (E1(text[after]) || KT('(', '\n')) {
-        ++ctx->SwitchCount;
-        ++ctx->FuncSwitchCount;
-      }
-      break;
-    case kTemplate: {
-      char e = text[after];
-      if (ctx->CFile && (e == ' ' || e == '\n' || e == '\r' || e == '<')) {
-        CPP_Symbol(rec->line, word, ctx);
-      } else if (KeywordTermin(text, after, &ctx->TemplateCount, '<', '\n')) {
-        ctx->TemplateText.assign(text, static_cast<size_t>(rec->scan_length));
-        ctx->TemplatePending = 1;
-      }
-      break;
-    }
-    case kTypedef:
-      if (E1(text[after])) {
-        ctx->TypedefPending = 1;
-        ++ctx->TypedefCount;
-      }
-      break;
-    case kWhile:
-      if (KeywordTermin(text, after, &ctx->WhileCount, '(', '\n')) {
-        ctx->InWhileCondition = 1;
-        ScopeKeywordMet(*rec, 5, after - 1, ctx);
-        ++ctx->FuncWhileCount;
-      }
-      return {0, true};
+// What each keyword does, one handler a keyword (or a group that does the
+// same): the keyword step calls the handler of the keyword met, so that
+// each saves only the registers its own work needs. `after` is the
+// position after the keyword's letters. Changed for the scope keywords,
+// which may change the condition and scope state.
+using MetHandler = StepResult (*)(LineRecord* rec, Kw id, long after,
+                                  RunContext* ctx);
+
+StepResult NoWork(LineRecord*, Kw, long, RunContext*) {
+  return {0, false};
+}
+
+// Counted in *kCount when kFirst or the line end follows, past blanks.
+template <long RunContext::*kCount, char kFirst>
+StepResult CountBefore(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  KeywordTermin(rec->text, after, &(ctx->*kCount), kFirst, '\n');
+  return {0, false};
+}
+
+// A C++ keyword, which ends where kEnds takes the character after it: the
+// notice in a C file, nothing elsewhere.
+template <bool (*kEnds)(char)>
+StepResult CppKeyword(LineRecord* rec, Kw id, long after, RunContext* ctx) {
+  if (kEnds(rec->text[after]) && ctx->CFile) {
+    CPP_Symbol(rec->line, kWords[id], ctx);
   }
   return {0, false};
 }
 
-#undef KT
+inline bool AnyEnd(char) {
+  return true;
+}
+
+// break, default and switch: counted in both counts where kEnds takes the
+// character after them, or where kFirst or the line end follows past
+// blanks.
+template <bool (*kEnds)(char), char kFirst, long RunContext::*kCount,
+          long RunContext::*kFuncCount>
+StepResult Statement(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  const char* text = rec->text;
+  long scratch = 0;
+  if (kEnds(text[after]) ||
+      KeywordTermin(text, after, &scratch, kFirst, '\n')) {
+    ++(ctx->*kCount);
+    ++(ctx->*kFuncCount);
+  }
+  return {0, false};
+}
+
+StepResult Case(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    ++ctx->CaseCount;
+    ++ctx->FuncCaseCount;
+  }
+  return {0, false};
+}
+
+StepResult Class(LineRecord* rec, Kw id, long after, RunContext* ctx) {
+  const char* text = rec->text;
+  if (E1(text[after])) {
+    if (ctx->CFile) {
+      CPP_Symbol(rec->line, kWords[id], ctx);
+    } else {
+      ClassTest(text, after, ctx);
+    }
+  }
+  return {0, false};
+}
+
+StepResult Const(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  char e = rec->text[after];
+  if (E1(e) || e == '(') {
+    ++ctx->ConstCount;
+  }
+  return {0, false};
+}
+
+// delete and new: counted in *kCount in a C++ file where kEnds takes the
+// character after them.
+template <bool (*kEnds)(char), long RunContext::*kCount>
+StepResult NewDelete(LineRecord* rec, Kw id, long after, RunContext* ctx) {
+  if (kEnds(rec->text[after])) {
+    if (ctx->CFile) {
+      CPP_Symbol(rec->line, kWords[id], ctx);
+    } else {
+      ++(ctx->*kCount);
+    }
+  }
+  return {0, false};
+}
+
+StepResult Do(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    ScopeKeywordMet(*rec, 1, after - 1, ctx);
+    ++ctx->DoCount;
+  }
+  return {0, true};
+}
+
+StepResult Else(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    ScopeKeywordMet(*rec, 2, after - 1, ctx);
+    ++ctx->ElseCount;
+  }
+  return {0, true};
+}
+
+// enum and struct: the body test with their state and count.
+template <int RunContext::*kState, long RunContext::*kCount>
+StepResult Body(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  const char* text = rec->text;
+  if (EStruct(text[after])) {
+    BodyTest(text, after, &(ctx->*kState), &(ctx->*kCount));
+  }
+  return {0, false};
+}
+
+StepResult For(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (KeywordTermin(rec->text, after, &ctx->ForCount, '(', '\n')) {
+    ScopeKeywordMet(*rec, 3, after - 1, ctx);
+  }
+  return {0, true};
+}
+
+StepResult Friend(LineRecord* rec, Kw id, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    if (ctx->CFile) {
+      CPP_Symbol(rec->line, kWords[id], ctx);
+    } else {
+      ctx->FriendPending = 1;
+      ++ctx->FriendCount;
+    }
+  }
+  return {0, false};
+}
+
+StepResult Goto(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    if (RaiseNotice(ctx, NoticeGoto) && ctx->NoticeMode) {
+      Print<kMsgGoto>(ctx, ctx->PhysicalLines);
+    }
+    ++ctx->FuncGotoCount;
+    ++ctx->GotoCount;
+  }
+  return {0, false};
+}
+
+// if and while: a condition follows; kScope is the scope keyword.
+template <long RunContext::*kCount, int RunContext::*kInCondition,
+          long RunContext::*kFuncCount, int kScope>
+StepResult Condition(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (KeywordTermin(rec->text, after, &(ctx->*kCount), '(', '\n')) {
+    ctx->*kInCondition = 1;
+    ScopeKeywordMet(*rec, kScope, after - 1, ctx);
+    ++(ctx->*kFuncCount);
+  }
+  return {0, true};
+}
+
+StepResult Realloc(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  char e = rec->text[after];
+  if ((e == '(' || IsBlank(e)) && RaiseNotice(ctx, NoticeRealloc) &&
+      ctx->NoticeMode) {
+    Print<kMsgRealloc>(ctx, ctx->PhysicalLines);
+  }
+  return {0, false};
+}
+
+StepResult Return(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  const char* text = rec->text;
+  char e = text[after];
+  if (IsBlank(e) || e == ';') {
+    ++ctx->ReturnCount;
+  } else {
+    KeywordTermin(text, after, &ctx->ReturnCount, '(', '\n');
+  }
+  return {0, false};
+}
+
+StepResult Template(LineRecord* rec, Kw id, long after, RunContext* ctx) {
+  const char* text = rec->text;
+  char e = text[after];
+  if (ctx->CFile && (e == ' ' || e == '\n' || e == '\r' || e == '<')) {
+    CPP_Symbol(rec->line, kWords[id], ctx);
+  } else if (KeywordTermin(text, after, &ctx->TemplateCount, '<', '\n')) {
+    ctx->TemplateText.assign(text, static_cast<size_t>(rec->scan_length));
+    ctx->TemplatePending = 1;
+  }
+  return {0, false};
+}
+
+StepResult Typedef(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    ctx->TypedefPending = 1;
+    ++ctx->TypedefCount;
+  }
+  return {0, false};
+}
+
+struct MetTable {
+  MetHandler handler[kKeywordCount];
+  constexpr MetTable() : handler() {
+    for (MetHandler& h : handler) {
+      h = NoWork;
+    }
+    handler[kUnderscoreExit] =
+        CountBefore<&RunContext::UnderscoreExitCount, '('>;
+    handler[kAbort] = CountBefore<&RunContext::AbortCount, '('>;
+    handler[kAlloc] = CountBefore<&RunContext::AllocCount, '('>;
+    handler[kCalloc] = CountBefore<&RunContext::AllocCount, '('>;
+    handler[kMalloc] = CountBefore<&RunContext::AllocCount, '('>;
+    handler[kExit] = CountBefore<&RunContext::ExitCount, '('>;
+    handler[kFree] = CountBefore<&RunContext::FreeCount, '('>;
+    handler[kUnion] = CountBefore<&RunContext::UnionCount, '{'>;
+    for (Kw k : {kAsm, kBool, kCatch, kConstCast, kDynamicCast, kFalse,
+                 kMutable, kNamespace, kReinterpretCast, kStaticCast}) {
+      handler[k] = CppKeyword<E2>;
+    }
+    handler[kOperator] = CppKeyword<E6>;
+    handler[kOverload] = CppKeyword<E6>;
+    handler[kPrivate] = CppKeyword<E3>;
+    handler[kProtected] = CppKeyword<E3>;
+    handler[kPublic] = CppKeyword<E3>;
+    for (Kw k : {kThis, kThrow, kTrue, kTry, kTypeid}) {
+      handler[k] = CppKeyword<E4>;
+    }
+    handler[kVirtual] = CppKeyword<E5>;
+    handler[kWcharT] = CppKeyword<E5>;
+    handler[kUsing] = CppKeyword<AnyEnd>;
+    handler[kBreak] = Statement<IsBlank, ';', &RunContext::BreakCount,
+                                &RunContext::FuncBreakCount>;
+    handler[kCase] = Case;
+    handler[kClass] = Class;
+    handler[kConst] = Const;
+    handler[kDefault] = Statement<IsBlank, ':', &RunContext::DefaultCount,
+                                  &RunContext::FuncDefaultCount>;
+    handler[kDelete] = NewDelete<E7, &RunContext::DeleteCount>;
+    handler[kDo] = Do;
+    handler[kElse] = Else;
+    handler[kEnum] = Body<&RunContext::EnumState, &RunContext::EnumCount>;
+    handler[kFor] = For;
+    handler[kFriend] = Friend;
+    handler[kGoto] = Goto;
+    handler[kIf] = Condition<&RunContext::IfCount, &RunContext::InIfCondition,
+                             &RunContext::FuncIfCount, 4>;
+    handler[kNew] = NewDelete<E2, &RunContext::NewCount>;
+    handler[kRealloc] = Realloc;
+    handler[kReturn] = Return;
+    handler[kStruct] = Body<&RunContext::StructState, &RunContext::StructCount>;
+    handler[kSwitch] = Statement<E1, '(', &RunContext::SwitchCount,
+                                 &RunContext::FuncSwitchCount>;
+    handler[kTemplate] = Template;
+    handler[kTypedef] = Typedef;
+    handler[kWhile] =
+        Condition<&RunContext::WhileCount, &RunContext::InWhileCondition,
+                  &RunContext::FuncWhileCount, 5>;
+  }
+};
+
+constexpr MetTable kMet;
 
 }  // namespace
 
@@ -668,7 +695,7 @@ StepResult Keyword(LineRecord* rec, long i, RunContext* ctx) {
   if (!FindKeyword(rec->text, i, &id)) {
     return {0, false};
   }
-  return KeywordMet(rec, id, i + kKeywords.length[id], ctx);
+  return kMet.handler[id](rec, id, i + kKeywords.length[id], ctx);
 }
 
 }  // namespace qvx

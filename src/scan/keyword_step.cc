@@ -7,6 +7,7 @@
 #include "recognise/function.h"
 #include "recognise/macro.h"
 #include "scan/keywords.h"
+#include "scan/line_notices.h"
 #include "scan/line_record.h"
 #include "scan/line_scanner.h"
 #include "scan/scan_ops.h"
@@ -169,6 +170,17 @@ StepResult OpenParen(LineRecord* rec, long i, RunContext* ctx) {
   return {0, false};
 }
 
+// NextCharAt(text, i) where neither a comment nor the text's end comes
+// first: the first character after i that is no blank. '\0' where it is a
+// '/' or the end, which NextCharAt looks past.
+inline char NextPlain(const char* text, long i) {
+  long q = i + 1;
+  while (IsBlank(text[q])) {
+    ++q;
+  }
+  return text[q] == '/' ? '\0' : text[q];
+}
+
 // The rare part of CloseParen: a line that may be a lone ')', a ')' that
 // may end a declaration, and the scope step.
 [[gnu::noinline]] StepResult CloseParenRest(LineRecord* rec, long i,
@@ -197,9 +209,16 @@ StepResult CloseParen(LineRecord* rec, long i, RunContext* ctx) {
     ctx->InWhileCondition = 0;
     changed = true;
   }
-  if (MayBeAlone(*rec, ')') || (ctx->BraceDepth <= 0 && ctx->FunctionPending) ||
-      ctx->ScopeKeyword > 0) {
+  if (MayBeAlone(*rec, ')') || (ctx->BraceDepth <= 0 && ctx->FunctionPending)) {
     return CloseParenRest(rec, i, ctx, changed);
+  }
+  if (ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine == 0) {
+    // The scope step, here unless a comment or the end may come first.
+    char next = NextPlain(rec->text, i);
+    if (next == '\0') {
+      return CloseParenRest(rec, i, ctx, changed);
+    }
+    return {0, ArmScopeCheckBefore(next, ctx) || changed};
   }
   return {0, changed};
 }

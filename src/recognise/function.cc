@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "notice/notice.h"
 #include "report/blocks.h"
 #include "scan/line_scanner.h"
@@ -64,6 +68,77 @@ long LastLineComment(const char* text, long p) {
   return -1;
 }
 
+// A character that the name collected backwards does not simply take:
+// '(', '/' and '*' and the blanks.
+inline bool StopsName(char c) {
+  return c == '(' || c == '/' || c == '*' || IsBlank(c);
+}
+
+// The last position at or before p whose character StopsName, or -1.
+long LastNameStop(const char* text, long p) {
+#if defined(__SSE2__)
+  for (; p >= 15; p -= 16) {
+    __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p - 15));
+    __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('(')),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('*')),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask != 0) {
+      return p - 15 + (31 - __builtin_clz(mask));
+    }
+  }
+#endif
+  while (p >= 0 && !StopsName(text[p])) {
+    --p;
+  }
+  return p;
+}
+
+// Collects the name that ends at p (a character that is no blank)
+// backwards into *name: up to a '(', or up to and without a '*' or a blank
+// before a character taken; a block comment is passed over with the blanks
+// before it.
+void CollectName(const char* text, long p, std::string* name) {
+  // Mostly the name is one run up to a '(', a '*', a blank or the text's
+  // start: one copy.
+  long stop = LastNameStop(text, p);
+  if (stop < p && (stop < 0 || text[stop] != '/')) {
+    name->assign(text + stop + 1, static_cast<size_t>(p - stop));
+    return;
+  }
+  // Each character is put in front of the last one, into the end of *name;
+  // what stays unwritten is dropped.
+  name->resize(static_cast<size_t>(p) + 1);
+  long out = p + 1;
+  while (p >= 0) {
+    char c = text[p];
+    if (c == '(') {
+      break;
+    }
+    if (c == '/' && p > 0 && text[p - 1] == '*') {
+      // Skip back over a block comment and the blanks before it.
+      p = CommentOpener(text, p) - 1;
+      while (p > 0 && IsBlank(text[p])) {
+        --p;
+      }
+      if (p < 0) {
+        break;
+      }
+      continue;
+    }
+    (*name)[static_cast<size_t>(--out)] = c;
+    --p;
+    if (p < 0 || text[p] == '*' || IsBlank(text[p])) {
+      break;
+    }
+  }
+  name->erase(0, static_cast<size_t>(out));
+}
+
 }  // namespace
 
 long SpacesBefore(const LineRecord& rec, long i, const RunContext* ctx) {
@@ -102,35 +177,9 @@ long GetFunction(const char* text, long p, RunContext* ctx) {
   while (p > 0 && (IsBlank(text[p]) || text[p] == ')')) {
     --p;
   }
-  // The name is collected backwards, each character in front of the last
-  // one, into the end of FunctionName; what stays unwritten is dropped.
   std::string& name = ctx->FunctionName;
   if (p >= 0 && !IsBlank(text[p])) {
-    name.resize(static_cast<size_t>(p) + 1);
-    long out = p + 1;
-    while (p >= 0) {
-      char c = text[p];
-      if (c == '(') {
-        break;
-      }
-      if (c == '/' && p > 0 && text[p - 1] == '*') {
-        // Skip back over a block comment and the blanks before it.
-        p = CommentOpener(text, p) - 1;
-        while (p > 0 && IsBlank(text[p])) {
-          --p;
-        }
-        if (p < 0) {
-          break;
-        }
-        continue;
-      }
-      name[static_cast<size_t>(--out)] = c;
-      --p;
-      if (p < 0 || text[p] == '*' || IsBlank(text[p])) {
-        break;
-      }
-    }
-    name.erase(0, static_cast<size_t>(out));
+    CollectName(text, p, &name);
   }
   if (!name.empty() && IsNameStart(name[0])) {
     ctx->FunctionPending = 1;

@@ -51,11 +51,10 @@ struct StartTable {
 
 constexpr StartTable kStart;
 
-inline bool StartsWord(const char* text, long i) {
-  unsigned allows =
-      i == 0 ? static_cast<unsigned>(kStartAll)
-             : kStart.allows[static_cast<unsigned char>(text[i - 1])];
-  return (allows & kStart.group[static_cast<unsigned char>(text[i])]) != 0;
+// The groups that the character before position i allows.
+inline unsigned StartsAllowed(const char* text, long i) {
+  return i == 0 ? static_cast<unsigned>(kStartAll)
+                : kStart.allows[static_cast<unsigned char>(text[i - 1])];
 }
 
 inline bool E1(char c) {
@@ -222,21 +221,33 @@ constexpr int PairKey(char first, char second) {
 struct KeywordTable {
   bool word_char[256];
   unsigned char length[kKeywordCount];
-  unsigned char pair_slot[32 * 32];  // 0: no keyword begins so
+  // One bit a letter; kNoKeyword's bit asks for a NUL first, which a word
+  // never has, so that it fails the comparison as a keyword's mismatch does.
+  unsigned short letter_mask[kKeywordCount];
+  unsigned char pair_slot[32 * 32];   // 0: no keyword begins so
+  unsigned char pair_group[32 * 32];  // the start group, 0 for no keyword
   unsigned char word[48][kLongRun + 1];
   alignas(16) char padded[kKeywordCount][16];  // the letters, NUL-padded
   int collisions = 0;
   constexpr KeywordTable()
-      : word_char(), length(), pair_slot(), word(), padded() {
+      : word_char(),
+        length(),
+        letter_mask(),
+        pair_slot(),
+        pair_group(),
+        word(),
+        padded() {
     for (int c = 'a'; c <= 'z'; ++c) {
       word_char[c] = true;
     }
     word_char[static_cast<unsigned char>('_')] = true;
+    letter_mask[kNoKeyword] = 1;
     int slots = 0;
     for (int k = 1; k < kKeywordCount; ++k) {
       const char* w = kWords[k];
       int n = WordLength(w);
       length[k] = static_cast<unsigned char>(n);
+      letter_mask[k] = static_cast<unsigned short>((1u << n) - 1);
       for (int j = 0; j < n; ++j) {
         padded[k][j] = w[j];
       }
@@ -244,6 +255,7 @@ struct KeywordTable {
       if (pair_slot[key] == 0) {
         pair_slot[key] = static_cast<unsigned char>(++slots);
       }
+      pair_group[key] = kStart.group[static_cast<unsigned char>(w[0])];
       unsigned char* by_length = word[pair_slot[key]];
       for (int run = n; run <= (k == kUsing ? kLongRun : n); ++run) {
         collisions += by_length[run] != kNoKeyword;
@@ -273,16 +285,6 @@ int KeywordTermin(const char* text, long position, long* counter, char c1,
 }
 
 namespace {
-
-#define KT(c1, c2) KeywordTermin(text, after, &scratch, c1, c2)
-
-// A C++ keyword: the notice in a C file, nothing elsewhere.
-inline void CppOnly(const LineRecord& rec, const char* word, bool ends,
-                    RunContext* ctx) {
-  if (ends && ctx->CFile) {
-    CPP_Symbol(rec.line, word, ctx);
-  }
-}
 
 // How a character ends the struct and enum body test: kGoesOn not at all,
 // kLineEnd as the line's end, kNoBody as the end of a declaration or an
@@ -358,6 +360,7 @@ void ClassTest(const char* text, long after, RunContext* ctx) {
   GetClassname(text, after, ctx);
 }
 
+#if !defined(__SSE2__)
 // The keyword a run of `run` word characters at position i stands for
 // (kLongRun for a longer one), when its letters are there; `slot` is the
 // pair slot of its first two.
@@ -372,286 +375,327 @@ inline Kw RunKeyword(const char* text, long i, long run, int slot) {
   }
   return id;
 }
-
-// The keyword at position i of a text of n characters (its NUL at n), at a
-// character that may begin one; kNoKeyword when none stands there.
-inline Kw FindKeyword(const char* text, long i, long n) {
-  if (!StartsWord(text, i)) {
-    return kNoKeyword;
-  }
-  // Most words begin with two letters that begin no keyword.
-  int slot = kKeywords.pair_slot[PairKey(text[i], text[i + 1])];
-  if (slot == 0) {
-    return kNoKeyword;
-  }
-#if defined(__SSE2__)
-  // The 16 characters from i, or 8 of them near the text's end, the NUL at
-  // the most among them: the run of word characters and the comparison
-  // with the candidate's letters come out of two byte masks, without a
-  // branch on the letters. The bytes not loaded are zero, no word
-  // character.
-  long loaded = i + 16 <= n + 1 ? 16 : i + 8 <= n + 1 ? 8 : 0;
-  if (loaded > 0) {
-    const auto* at = reinterpret_cast<const __m128i*>(text + i);
-    __m128i v = loaded == 16 ? _mm_loadu_si128(at) : _mm_loadl_epi64(at);
-    __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
-                                  _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
-    __m128i word = _mm_or_si128(lower, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-    unsigned in_word = static_cast<unsigned>(_mm_movemask_epi8(word));
-    long run = __builtin_ctz(~in_word);
-    if (run < loaded) {
-      Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
-      __m128i letters = _mm_load_si128(
-          reinterpret_cast<const __m128i*>(kKeywords.padded[id]));
-      unsigned same =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, letters)));
-      unsigned wanted = (1u << kKeywords.length[id]) - 1;
-      return (same & wanted) == wanted ? id : kNoKeyword;
-    }
-  }
 #endif
+
+// True when a keyword stands at position i of a piece, at a character
+// that may begin one; the keyword in *found.
+inline bool FindKeyword(const char* text, long i, Kw* found) {
+  // Most words begin with two letters that begin no keyword, or stand where
+  // the character before allows none that begins so: one test for both.
+  // (The pair of a character that aliases a letter in the key has that
+  // letter's group; its letters are no keyword's all the same.)
+  int key = PairKey(text[i], text[i + 1]);
+  if ((StartsAllowed(text, i) & kKeywords.pair_group[key]) == 0) {
+    return false;
+  }
+  int slot = kKeywords.pair_slot[key];
+#if defined(__SSE2__)
+  // The 16 characters from i: a piece is followed by its NUL and more bytes
+  // that can be read, and the NUL is no word character, so the run of word
+  // characters ends at the piece's end at the latest. The run and the
+  // comparison with the candidate's letters come out of two byte masks,
+  // without a branch on the letters. A run of 16 may go on, which changes
+  // nothing: the end test of reinterpret_cast rejects a word character
+  // after it, and "using" is met as a prefix.
+  // A lowercase letter, moved to the lowest 26 signed byte values, is less
+  // than -128 + 26.
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+  __m128i lower = _mm_cmplt_epi8(
+      _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+      _mm_set1_epi8(-128 + 26));
+  __m128i word = _mm_or_si128(lower, _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+  unsigned in_word = static_cast<unsigned>(_mm_movemask_epi8(word));
+  long run = __builtin_ctz(~in_word);
+  Kw id = static_cast<Kw>(kKeywords.word[slot][run]);
+  __m128i letters =
+      _mm_load_si128(reinterpret_cast<const __m128i*>(kKeywords.padded[id]));
+  unsigned same =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, letters)));
+  unsigned wanted = kKeywords.letter_mask[id];
+  *found = id;
+  return (same & wanted) == wanted;
+#else
   long run = 1;
   while (run < kLongRun &&
          kKeywords.word_char[static_cast<unsigned char>(text[i + run])]) {
     ++run;
   }
-  return run < 2 ? kNoKeyword : RunKeyword(text, i, run, slot);
+  *found = run < 2 ? kNoKeyword : RunKeyword(text, i, run, slot);
+  return *found != kNoKeyword;
+#endif
 }
 
-// What the keyword `id` met at position i does; `after` is the position
-// after its letters. Changed for the scope keywords, which may change the
-// condition and scope state.
-[[gnu::noinline]] StepResult KeywordMet(LineRecord* rec, Kw id, long after,
-                                        RunContext* ctx) {
-  const char* text = rec->text;
-  const char* word = kWords[id];
-  long scratch = 0;
-  switch (id) {
-    case kNoKeyword:
-    case kKeywordCount:
-      break;
-    case kUnderscoreExit:
-      KeywordTermin(text, after, &ctx->UnderscoreExitCount, '(', '\n');
-      break;
-    case kAbort:
-      KeywordTermin(text, after, &ctx->AbortCount, '(', '\n');
-      break;
-    case kAlloc:
-    case kCalloc:
-    case kMalloc:
-      KeywordTermin(text, after, &ctx->AllocCount, '(', '\n');
-      break;
-    case kExit:
-      KeywordTermin(text, after, &ctx->ExitCount, '(', '\n');
-      break;
-    case kFree:
-      KeywordTermin(text, after, &ctx->FreeCount, '(', '\n');
-      break;
-    case kUnion:
-      KeywordTermin(text, after, &ctx->UnionCount, '{', '\n');
-      break;
-    case kAsm:
-    case kBool:
-    case kCatch:
-    case kConstCast:
-    case kDynamicCast:
-    case kFalse:
-    case kMutable:
-    case kNamespace:
-    case kReinterpretCast:
-    case kStaticCast:
-      CppOnly(*rec, word, E2(text[after]), ctx);
-      break;
-    case kOperator:
-    case kOverload:
-      CppOnly(*rec, word, E6(text[after]), ctx);
-      break;
-    case kPrivate:
-    case kProtected:
-    case kPublic:
-      CppOnly(*rec, word, E3(text[after]), ctx);
-      break;
-    case kThis:
-    case kThrow:
-    case kTrue:
-    case kTry:
-    case kTypeid:
-      CppOnly(*rec, word, E4(text[after]), ctx);
-      break;
-    case kVirtual:
-    case kWcharT:
-      CppOnly(*rec, word, E5(text[after]), ctx);
-      break;
-    case kUsing:
-      CppOnly(*rec, word, true, ctx);
-      break;
-    case kBreak:
-      if (IsBlank(text[after]) || KT(';', '\n')) {
-        ++ctx->BreakCount;
-        ++ctx->FuncBreakCount;
-      }
-      break;
-    case kCase:
-      if (E1(text[after])) {
-        ++ctx->CaseCount;
-        ++ctx->FuncCaseCount;
-      }
-      break;
-    case kClass:
-      if (E1(text[after])) {
-        if (ctx->CFile) {
-          CPP_Symbol(rec->line, word, ctx);
-        } else {
-          ClassTest(text, after, ctx);
-        }
-      }
-      break;
-    case kConst: {
-      char e = text[after];
-      if (E1(e) || e == '(') {
-        ++ctx->ConstCount;
-      }
-      break;
-    }
-    case kDefault:
-      if (IsBlank(text[after]) || KT(':', '\n')) {
-        ++ctx->DefaultCount;
-        ++ctx->FuncDefaultCount;
-      }
-      break;
-    case kDelete:
-      if (E7(text[after])) {
-        if (ctx->CFile) {
-          CPP_Symbol(rec->line, word, ctx);
-        } else {
-          ++ctx->DeleteCount;
-        }
-      }
-      break;
-    case kDo:
-      if (E1(text[after])) {
-        ScopeKeywordMet(*rec, 1, after - 1, ctx);
-        ++ctx->DoCount;
-      }
-      return {0, true};
-    case kElse:
-      if (E1(text[after])) {
-        ScopeKeywordMet(*rec, 2, after - 1, ctx);
-        ++ctx->ElseCount;
-      }
-      return {0, true};
-    case kEnum:
-      if (EStruct(text[after])) {
-        BodyTest(text, after, &ctx->EnumState, &ctx->EnumCount);
-      }
-      break;
-    case kFor:
-      if (KeywordTermin(text, after, &ctx->ForCount, '(', '\n')) {
-        ScopeKeywordMet(*rec, 3, after - 1, ctx);
-      }
-      return {0, true};
-    case kFriend:
-      if (E1(text[after])) {
-        if (ctx->CFile) {
-          CPP_Symbol(rec->line, word, ctx);
-        } else {
-          ctx->FriendPending = 1;
-          ++ctx->FriendCount;
-        }
-      }
-      break;
-    case kGoto:
-      if (E1(text[after])) {
-        if (RaiseNotice(ctx, NoticeGoto) && ctx->NoticeMode) {
-          Print<kMsgGoto>(ctx, ctx->PhysicalLines);
-        }
-        ++ctx->FuncGotoCount;
-        ++ctx->GotoCount;
-      }
-      break;
-    case kIf:
-      if (KeywordTermin(text, after, &ctx->IfCount, '(', '\n')) {
-        ctx->InIfCondition = 1;
-        ScopeKeywordMet(*rec, 4, after - 1, ctx);
-        ++ctx->FuncIfCount;
-      }
-      return {0, true};
-    case kNew:
-      if (E2(text[after])) {
-        if (ctx->CFile) {
-          CPP_Symbol(rec->line, word, ctx);
-        } else {
-          ++ctx->NewCount;
-        }
-      }
-      break;
-    case kRealloc: {
-      char e = text[after];
-      if ((e == '(' || IsBlank(e)) && RaiseNotice(ctx, NoticeRealloc) &&
-          ctx->NoticeMode) {
-        Print<kMsgRealloc>(ctx, ctx->PhysicalLines);
-      }
-      break;
-    }
-    case kReturn: {
-      char e = text[after];
-      if (IsBlank(e) || e == ';') {
-        ++ctx->ReturnCount;
-      } else {
-        KeywordTermin(text, after, &ctx->ReturnCount, '(', '\n');
-      }
-      break;
-    }
-    case kStruct:
-      if (EStruct(text[after])) {
-        BodyTest(text, after, &ctx->StructState, &ctx->StructCount);
-      }
-      break;
-    case kSwitch:
-      if (E1(text[after]) || KT('(', '\n')) {
-        ++ctx->SwitchCount;
-        ++ctx->FuncSwitchCount;
-      }
-      break;
-    case kTemplate: {
-      char e = text[after];
-      if (ctx->CFile && (e == ' ' || e == '\n' || e == '\r' || e == '<')) {
-        CPP_Symbol(rec->line, word, ctx);
-      } else if (KeywordTermin(text, after, &ctx->TemplateCount, '<', '\n')) {
-        ctx->TemplateText.assign(text, static_cast<size_t>(rec->scan_length));
-        ctx->TemplatePending = 1;
-      }
-      break;
-    }
-    case kTypedef:
-      if (E1(text[after])) {
-        ctx->TypedefPending = 1;
-        ++ctx->TypedefCount;
-      }
-      break;
-    case kWhile:
-      if (KeywordTermin(text, after, &ctx->WhileCount, '(', '\n')) {
-        ctx->InWhileCondition = 1;
-        ScopeKeywordMet(*rec, 5, after - 1, ctx);
-        ++ctx->FuncWhileCount;
-      }
-      return {0, true};
+// What each keyword does, one handler a keyword (or a group that does the
+// same): the keyword step calls the handler of the keyword met, so that
+// each saves only the registers its own work needs. `after` is the
+// position after the keyword's letters. Changed for the scope keywords,
+// which may change the condition and scope state.
+using MetHandler = StepResult (*)(LineRecord* rec, Kw id, long after,
+                                  RunContext* ctx);
+
+StepResult NoWork(LineRecord*, Kw, long, RunContext*) {
+  return {0, false};
+}
+
+// Counted in *kCount when kFirst or the line end follows, past blanks.
+template <long RunContext::*kCount, char kFirst>
+StepResult CountBefore(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  KeywordTermin(rec->text, after, &(ctx->*kCount), kFirst, '\n');
+  return {0, false};
+}
+
+// A C++ keyword, which ends where kEnds takes the character after it: the
+// notice in a C file, nothing elsewhere.
+template <bool (*kEnds)(char)>
+StepResult CppKeyword(LineRecord* rec, Kw id, long after, RunContext* ctx) {
+  if (kEnds(rec->text[after]) && ctx->CFile) {
+    CPP_Symbol(rec->line, kWords[id], ctx);
   }
   return {0, false};
 }
 
-#undef KT
+inline bool AnyEnd(char) {
+  return true;
+}
+
+// break, default and switch: counted in both counts where kEnds takes the
+// character after them, or where kFirst or the line end follows past
+// blanks.
+template <bool (*kEnds)(char), char kFirst, long RunContext::*kCount,
+          long RunContext::*kFuncCount>
+StepResult Statement(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  const char* text = rec->text;
+  long scratch = 0;
+  if (kEnds(text[after]) ||
+      KeywordTermin(text, after, &scratch, kFirst, '\n')) {
+    ++(ctx->*kCount);
+    ++(ctx->*kFuncCount);
+  }
+  return {0, false};
+}
+
+StepResult Case(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    ++ctx->CaseCount;
+    ++ctx->FuncCaseCount;
+  }
+  return {0, false};
+}
+
+StepResult Class(LineRecord* rec, Kw id, long after, RunContext* ctx) {
+  const char* text = rec->text;
+  if (E1(text[after])) {
+    if (ctx->CFile) {
+      CPP_Symbol(rec->line, kWords[id], ctx);
+    } else {
+      ClassTest(text, after, ctx);
+    }
+  }
+  return {0, false};
+}
+
+StepResult Const(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  char e = rec->text[after];
+  if (E1(e) || e == '(') {
+    ++ctx->ConstCount;
+  }
+  return {0, false};
+}
+
+// delete and new: counted in *kCount in a C++ file where kEnds takes the
+// character after them.
+template <bool (*kEnds)(char), long RunContext::*kCount>
+StepResult NewDelete(LineRecord* rec, Kw id, long after, RunContext* ctx) {
+  if (kEnds(rec->text[after])) {
+    if (ctx->CFile) {
+      CPP_Symbol(rec->line, kWords[id], ctx);
+    } else {
+      ++(ctx->*kCount);
+    }
+  }
+  return {0, false};
+}
+
+StepResult Do(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    ScopeKeywordMet(*rec, 1, after - 1, ctx);
+    ++ctx->DoCount;
+  }
+  return {0, true};
+}
+
+StepResult Else(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    ScopeKeywordMet(*rec, 2, after - 1, ctx);
+    ++ctx->ElseCount;
+  }
+  return {0, true};
+}
+
+// enum and struct: the body test with their state and count.
+template <int RunContext::*kState, long RunContext::*kCount>
+StepResult Body(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  const char* text = rec->text;
+  if (EStruct(text[after])) {
+    BodyTest(text, after, &(ctx->*kState), &(ctx->*kCount));
+  }
+  return {0, false};
+}
+
+StepResult For(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (KeywordTermin(rec->text, after, &ctx->ForCount, '(', '\n')) {
+    ScopeKeywordMet(*rec, 3, after - 1, ctx);
+  }
+  return {0, true};
+}
+
+StepResult Friend(LineRecord* rec, Kw id, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    if (ctx->CFile) {
+      CPP_Symbol(rec->line, kWords[id], ctx);
+    } else {
+      ctx->FriendPending = 1;
+      ++ctx->FriendCount;
+    }
+  }
+  return {0, false};
+}
+
+StepResult Goto(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    if (RaiseNotice(ctx, NoticeGoto) && ctx->NoticeMode) {
+      Print<kMsgGoto>(ctx, ctx->PhysicalLines);
+    }
+    ++ctx->FuncGotoCount;
+    ++ctx->GotoCount;
+  }
+  return {0, false};
+}
+
+// if and while: a condition follows; kScope is the scope keyword.
+template <long RunContext::*kCount, int RunContext::*kInCondition,
+          long RunContext::*kFuncCount, int kScope>
+StepResult Condition(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (KeywordTermin(rec->text, after, &(ctx->*kCount), '(', '\n')) {
+    ctx->*kInCondition = 1;
+    ScopeKeywordMet(*rec, kScope, after - 1, ctx);
+    ++(ctx->*kFuncCount);
+  }
+  return {0, true};
+}
+
+StepResult Realloc(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  char e = rec->text[after];
+  if ((e == '(' || IsBlank(e)) && RaiseNotice(ctx, NoticeRealloc) &&
+      ctx->NoticeMode) {
+    Print<kMsgRealloc>(ctx, ctx->PhysicalLines);
+  }
+  return {0, false};
+}
+
+StepResult Return(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  const char* text = rec->text;
+  char e = text[after];
+  if (IsBlank(e) || e == ';') {
+    ++ctx->ReturnCount;
+  } else {
+    KeywordTermin(text, after, &ctx->ReturnCount, '(', '\n');
+  }
+  return {0, false};
+}
+
+StepResult Template(LineRecord* rec, Kw id, long after, RunContext* ctx) {
+  const char* text = rec->text;
+  char e = text[after];
+  if (ctx->CFile && (e == ' ' || e == '\n' || e == '\r' || e == '<')) {
+    CPP_Symbol(rec->line, kWords[id], ctx);
+  } else if (KeywordTermin(text, after, &ctx->TemplateCount, '<', '\n')) {
+    ctx->TemplateText.assign(text, static_cast<size_t>(rec->scan_length));
+    ctx->TemplatePending = 1;
+  }
+  return {0, false};
+}
+
+StepResult Typedef(LineRecord* rec, Kw, long after, RunContext* ctx) {
+  if (E1(rec->text[after])) {
+    ctx->TypedefPending = 1;
+    ++ctx->TypedefCount;
+  }
+  return {0, false};
+}
+
+struct MetTable {
+  MetHandler handler[kKeywordCount];
+  constexpr MetTable() : handler() {
+    for (MetHandler& h : handler) {
+      h = NoWork;
+    }
+    handler[kUnderscoreExit] =
+        CountBefore<&RunContext::UnderscoreExitCount, '('>;
+    handler[kAbort] = CountBefore<&RunContext::AbortCount, '('>;
+    handler[kAlloc] = CountBefore<&RunContext::AllocCount, '('>;
+    handler[kCalloc] = CountBefore<&RunContext::AllocCount, '('>;
+    handler[kMalloc] = CountBefore<&RunContext::AllocCount, '('>;
+    handler[kExit] = CountBefore<&RunContext::ExitCount, '('>;
+    handler[kFree] = CountBefore<&RunContext::FreeCount, '('>;
+    handler[kUnion] = CountBefore<&RunContext::UnionCount, '{'>;
+    for (Kw k : {kAsm, kBool, kCatch, kConstCast, kDynamicCast, kFalse,
+                 kMutable, kNamespace, kReinterpretCast, kStaticCast}) {
+      handler[k] = CppKeyword<E2>;
+    }
+    handler[kOperator] = CppKeyword<E6>;
+    handler[kOverload] = CppKeyword<E6>;
+    handler[kPrivate] = CppKeyword<E3>;
+    handler[kProtected] = CppKeyword<E3>;
+    handler[kPublic] = CppKeyword<E3>;
+    for (Kw k : {kThis, kThrow, kTrue, kTry, kTypeid}) {
+      handler[k] = CppKeyword<E4>;
+    }
+    handler[kVirtual] = CppKeyword<E5>;
+    handler[kWcharT] = CppKeyword<E5>;
+    handler[kUsing] = CppKeyword<AnyEnd>;
+    handler[kBreak] = Statement<IsBlank, ';', &RunContext::BreakCount,
+                                &RunContext::FuncBreakCount>;
+    handler[kCase] = Case;
+    handler[kClass] = Class;
+    handler[kConst] = Const;
+    handler[kDefault] = Statement<IsBlank, ':', &RunContext::DefaultCount,
+                                  &RunContext::FuncDefaultCount>;
+    handler[kDelete] = NewDelete<E7, &RunContext::DeleteCount>;
+    handler[kDo] = Do;
+    handler[kElse] = Else;
+    handler[kEnum] = Body<&RunContext::EnumState, &RunContext::EnumCount>;
+    handler[kFor] = For;
+    handler[kFriend] = Friend;
+    handler[kGoto] = Goto;
+    handler[kIf] = Condition<&RunContext::IfCount, &RunContext::InIfCondition,
+                             &RunContext::FuncIfCount, 4>;
+    handler[kNew] = NewDelete<E2, &RunContext::NewCount>;
+    handler[kRealloc] = Realloc;
+    handler[kReturn] = Return;
+    handler[kStruct] = Body<&RunContext::StructState, &RunContext::StructCount>;
+    handler[kSwitch] = Statement<E1, '(', &RunContext::SwitchCount,
+                                 &RunContext::FuncSwitchCount>;
+    handler[kTemplate] = Template;
+    handler[kTypedef] = Typedef;
+    handler[kWhile] =
+        Condition<&RunContext::WhileCount, &RunContext::InWhileCondition,
+                  &RunContext::FuncWhileCount, 5>;
+  }
+};
+
+constexpr MetTable kMet;
 
 }  // namespace
 
 // Most letters that may begin a keyword do not, so finding out is kept
 // apart from the work a keyword does.
 StepResult Keyword(LineRecord* rec, long i, RunContext* ctx) {
-  Kw id = FindKeyword(rec->text, i, rec->length);
-  if (id == kNoKeyword) {
+  Kw id;
+  if (!FindKeyword(rec->text, i, &id)) {
     return {0, false};
   }
-  return KeywordMet(rec, id, i + kKeywords.length[id], ctx);
+  return kMet.handler[id](rec, id, i + kKeywords.length[id], ctx);
 }
 
 }  // namespace qvx

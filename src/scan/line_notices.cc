@@ -1,3 +1,5 @@
+#include "scan/line_notices.h"
+
 #include "notice/notice.h"
 #include "scan/line_record.h"
 #include "scan/line_scanner.h"
@@ -66,15 +68,7 @@ void ScopeKeywordMet(const LineRecord& rec, int keyword, long end,
 }
 
 void ArmScopeCheck(const LineRecord& rec, long i, RunContext* ctx) {
-  char next = NextCharAt(rec.text, i);
-  if (next == '{' || (ctx->ScopeKeyword == 5 && next == ';')) {
-    ctx->ScopeKeyword = 0;
-    ctx->ScopeCheckLine = 0;
-  } else if (ctx->ParenDepth == ctx->ScopeParenDepth) {
-    ctx->ScopeCheckLine = ctx->PhysicalLines;
-  } else {
-    ctx->ScopeCheckLine = 0;
-  }
+  ArmScopeCheckBefore(NextCharAt(rec.text, i), ctx);
 }
 
 void ScopeCheck(const LineRecord& rec, long i, RunContext* ctx) {

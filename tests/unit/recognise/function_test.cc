@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scan/scan_test_util.h"
+
 namespace qvx {
 namespace {
 
@@ -25,6 +27,23 @@ TEST(GetFunctionTest, TakesTheNameBeforeTheParenthesis) {
        0},
       {"a position past the text's end", "ab", 10, "a", 1, 1},
       {"no letter first", "x = 1 + (2)", 8, "+", 8, 0},
+      // Names longer than a sixteen-byte block, up to each kind of stop.
+      {"a long name after a blank",
+       "static unsigned long a_rather_long_function_name(void)\n", 48,
+       "a_rather_long_function_name", 48, 1},
+      {"a long name after a tab",
+       "static int\ta_rather_long_function_name(void)\n", 38,
+       "a_rather_long_function_name", 38, 1},
+      {"a long name after a '*'", "char *a_rather_long_function_name(void)\n",
+       33, "a_rather_long_function_name", 33, 1},
+      {"a long name after '('", "value = value + (a_rather_long_name (y));\n",
+       36, "a_rather_long_name", 36, 1},
+      {"a long name from the text's start",
+       "a_rather_long_function_name(void)\n", 27, "a_rather_long_function_name",
+       27, 1},
+      {"a block comment inside a long name",
+       "int long_name_one/* c */long_name_two(x)\n", 37,
+       "long_name_onelong_name_two", 37, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -34,6 +53,30 @@ TEST(GetFunctionTest, TakesTheNameBeforeTheParenthesis) {
     EXPECT_EQ(GetFunction(c.text, c.p, &ctx), c.start);
     EXPECT_EQ(ctx.FunctionName, c.function);
     EXPECT_EQ(ctx.FunctionPending, c.pending);
+  }
+}
+
+// Which name a function's block shows, as the scan takes it at each '('
+// at file level and drops it at the ')' of a declaration.
+TEST(GetFunctionTest, ScanTakesTheDefinitionsName) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* shown;
+  } cases[] = {
+      {"a declaration before", "int f(void);\nint g(void)\n{\n}\n", "g"},
+      {"a blank before the declaration's ';'",
+       "int f(void) ;\nint g(void)\n{\n}\n", "g"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunContext ctx{RunContext::InMemory{}};
+    ctx.FunctionMode = 1;
+    ScanSource(c.source, &ctx);
+    EXPECT_EQ(ctx.FunctionCount, 1);
+    EXPECT_NE(ctx.Out.Text().find(std::string("Function: ") + c.shown),
+              std::string::npos)
+        << ctx.Out.Text();
   }
 }
 

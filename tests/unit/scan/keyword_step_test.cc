@@ -136,6 +136,30 @@ TEST(KeywordStepTest, KeywordsAreWholeRuns) {
   }
 }
 
+// Each C++ keyword is met in a C file before the characters of its own
+// end set only.
+TEST(KeywordStepTest, CppKeywordsEndAsTheirOwnSets) {
+  const ScanCase cases[] = {
+      {"operator before ';'", "int operator;\n", V{{"NoticeCount", 1}}, true},
+      {"operator before '['", "x operator[1];\n", V{{"NoticeCount", 0}}, true},
+      {"overload before ')'", "f(overload)\n", V{{"NoticeCount", 1}}, true},
+      {"overload before '['", "overload[1];\n", V{{"NoticeCount", 0}}, true},
+      {"private before a CR", "private\r\n", V{{"NoticeCount", 1}}, true},
+      {"private before ';'", "private;\n", V{{"NoticeCount", 0}}, true},
+      {"protected before a CR", "protected\r\n", V{{"NoticeCount", 1}}, true},
+      {"protected before ';'", "protected;\n", V{{"NoticeCount", 0}}, true},
+      {"public before a CR", "public\r\n", V{{"NoticeCount", 1}}, true},
+      {"public before ';'", "public;\n", V{{"NoticeCount", 0}}, true},
+      {"virtual before ';'", "virtual;\n", V{{"NoticeCount", 1}}, true},
+      {"virtual before a CR", "virtual\r\n", V{{"NoticeCount", 0}}, true},
+      {"wchar_t before ';'", "wchar_t;\n", V{{"NoticeCount", 1}}, true},
+      {"wchar_t before a CR", "wchar_t\r\n", V{{"NoticeCount", 0}}, true},
+  };
+  for (const ScanCase& c : cases) {
+    CheckScanCase(c);
+  }
+}
+
 // Whether a line is a lone brace or parenthesis is known from the line
 // start, whichever of its characters asks.
 TEST(KeywordStepTest, LoneBracesAndParentheses) {

@@ -44,6 +44,13 @@ TEST(LineNoticesTest, RaisesTheLineNotices) {
        "Line 2, The keyword, 'do'"},
       {"do then brace", "{\ndo\n{\n", 0, 0, ""},
       {"empty while loop", "{\nwhile (n--);\nx;\n", 0, 0, ""},
+      // What follows the ')' of a condition is found past blanks and
+      // comments.
+      {"empty while loop after a comment", "{\nwhile (n--) /* w */ ;\nx;\n", 0,
+       0, ""},
+      {"if then brace after blanks", "{\nif (f(a))  \t {\nx;\n", 0, 0, ""},
+      {"if body after an inner call", "{\nif (f(a)) b();\nc();\n", 1, 1,
+       "Line 2, The keyword, 'if', appears"},
       {"for body without braces", "{\nfor (i = 0; i < n; i++)\nsum += i;\n", 1,
        1, "the intended scope of the 'for' statement."},
       {"unbraced if at file scope", "if (a) b();\nc();\n", 0, 0, ""},

@@ -40,11 +40,11 @@ void FriendClassNotice(const LineRecord& rec, long i, RunContext* ctx) {
 
 namespace {
 
-// strstr(text, "extern \"C\"") for a text of `length` bytes; most texts
-// hold no '"' at all, which a byte search rules out first.
-bool HasExternC(const char* text, size_t length) {
-  return std::memchr(text, '"', length) != nullptr &&
-         std::strstr(text, "extern \"C\"") != nullptr;
+// Whether the text names extern "C"; most texts hold no '"' at all, which
+// a byte search rules out first.
+bool HasExternC(std::string_view text) {
+  return std::memchr(text.data(), '"', text.size()) != nullptr &&
+         text.find("extern \"C\"") != std::string_view::npos;
 }
 
 // HasExternC for the line's own piece, sixteen bytes at a time: the bytes
@@ -59,10 +59,10 @@ bool LineHasExternC(const LineRecord& rec) {
 // (the line before changes only at its end), so each half is worked out
 // once, the line before's __cplusplus only when the depth asks for it.
 bool LinkageBlock(LineRecord* rec, const RunContext* ctx) {
-  const std::string& prev = ctx->PrevCodeLine;
+  // The line before is read where the reader holds it, not copied.
+  const std::string_view prev = ctx->PrevCodeLine.view();
   if (rec->has_extern_c < 0) {
-    rec->has_extern_c =
-        LineHasExternC(*rec) || HasExternC(prev.c_str(), prev.size());
+    rec->has_extern_c = LineHasExternC(*rec) || HasExternC(prev);
   }
   if (rec->has_extern_c) {
     return true;
@@ -72,7 +72,7 @@ bool LinkageBlock(LineRecord* rec, const RunContext* ctx) {
   }
   if (rec->prev_has_cplusplus < 0) {
     rec->prev_has_cplusplus =
-        std::strstr(prev.c_str(), "__cplusplus") != nullptr;
+        prev.find("__cplusplus") != std::string_view::npos;
   }
   return rec->prev_has_cplusplus;
 }

@@ -39,6 +39,12 @@ class KeptLine {
     text_.assign(line);
   }
 
+  /// The line as it stands, not copied: valid until the next Refer,
+  /// assign or Own.
+  std::string_view view() const {
+    return data_ != nullptr ? std::string_view(data_, size_)
+                            : std::string_view(text_);
+  }
   const std::string& str() const {
     Own();
     return text_;

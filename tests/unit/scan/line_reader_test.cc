@@ -240,6 +240,9 @@ TEST(LineReaderTest, KeptLineOutlivesTheBytesItReferredTo) {
       while (reader.Next(&piece)) {
         if (refer_each) {
           kept.Refer(piece.data(), piece.size());
+          // Read where the reader holds it, without a copy.
+          EXPECT_EQ(kept.view().data(), piece.data());
+          EXPECT_EQ(kept.view(), piece);
         }
       }
       if (!refer_each) {
@@ -247,6 +250,7 @@ TEST(LineReaderTest, KeptLineOutlivesTheBytesItReferredTo) {
       }
     }
     if (refer_each) {
+      EXPECT_EQ(kept.view(), "last\n");
       EXPECT_EQ(kept.str(), "last\n");
     }
   }

@@ -176,30 +176,6 @@ struct WordStartTable {
 
 constexpr WordStartTable kWordStart;
 
-// How many blanks and tabs begin the text: characters that change nothing
-// before the first other one, and are passed over. The line end or the NUL
-// that follows the scanned range stops the count. Reads up to 15 bytes past
-// the first other character, which the line reader leaves room for.
-inline long LeadingBlanks(const char* text) {
-#if defined(__SSE2__)
-  for (long at = 0;; at += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
-    if (blanks != 0xffffu) {
-      return at + __builtin_ctz(~blanks);
-    }
-  }
-#else
-  long lead = 0;
-  while (IsBlank(text[lead])) {
-    ++lead;
-  }
-  return lead;
-#endif
-}
-
 #if defined(QVX_NIBBLE_SCAN)
 // Sets of characters found sixteen at a time: a byte is looked up by its
 // low and by its high half, and the two entries share a bit exactly when

@@ -494,9 +494,61 @@ constexpr auto JoinChars() {
   return chars;
 }
 
+// The length of `format` with each "%s" in it replaced by `text`, a '%' in
+// `text` doubled; the '\0' is not counted.
+constexpr size_t FilledLength(const char* format, const char* text) {
+  size_t text_length = 0;
+  for (size_t k = 0; text[k] != '\0'; ++k) {
+    text_length += text[k] == '%' ? 2 : 1;
+  }
+  size_t length = 0;
+  for (size_t k = 0; format[k] != '\0'; ++k) {
+    if (format[k] == '%' && format[k + 1] == 's') {
+      length += text_length;
+      ++k;
+    } else if (format[k] == '%' && format[k + 1] == '%') {
+      length += 2;
+      ++k;
+    } else {
+      ++length;
+    }
+  }
+  return length;
+}
+
+template <const char* kFormat, const char* kText>
+constexpr auto FillChars() {
+  std::array<char, FilledLength(kFormat, kText) + 1> chars{};
+  size_t end = 0;
+  for (size_t k = 0; kFormat[k] != '\0'; ++k) {
+    if (kFormat[k] == '%' && kFormat[k + 1] == 's') {
+      for (size_t t = 0; kText[t] != '\0'; ++t) {
+        chars[end++] = kText[t];
+        if (kText[t] == '%') {
+          chars[end++] = '%';
+        }
+      }
+      ++k;
+    } else if (kFormat[k] == '%' && kFormat[k + 1] == '%') {
+      chars[end++] = '%';
+      chars[end++] = kFormat[++k];
+    } else {
+      chars[end++] = kFormat[k];
+    }
+  }
+  return chars;
+}
+
 }  // namespace qvx::format
 
 namespace qvx {
+
+/// `kFormat` with each "%s" replaced by the text `kText`, as one format
+/// for EmitFormat: printing it with the other arguments gives the bytes of
+/// kFormat printed with `kText` for each %s, without the text's copies.
+template <const char* kFormat, const char* kText>
+inline constexpr const char* kFilled =
+    format::StaticText<format::FillChars<kFormat, kText>()>::kText;
 
 /// The formats (or texts without a '%') `kParts` one after the other, as
 /// one format for EmitFormat: a block of lines printed in one call.

@@ -8,8 +8,26 @@
 namespace qvx {
 
 namespace {
-// Names of the scope keywords by ScopeKeyword.
-constexpr const char* scstr[] = {" ", "do", "else", "for", "if", "while"};
+// Names of the scope keywords by ScopeKeyword (named arrays, so that a
+// name can be written into a format when the program is compiled).
+constexpr char kScopeNone[] = " ";
+constexpr char kScopeDo[] = "do";
+constexpr char kScopeElse[] = "else";
+constexpr char kScopeFor[] = "for";
+constexpr char kScopeIf[] = "if";
+constexpr char kScopeWhile[] = "while";
+constexpr const char* scstr[] = {kScopeNone, kScopeDo, kScopeElse,
+                                 kScopeFor,  kScopeIf, kScopeWhile};
+
+// The scope notice for a keyword, with its name in the format.
+template <int kKeyword>
+void PrintScope(RunContext* ctx, long line) {
+  Print<kFilled<kMsgScope, scstr[kKeyword]>>(ctx, line);
+}
+using ScopePrinter = void (*)(RunContext*, long);
+constexpr ScopePrinter kScopePrinters[] = {PrintScope<0>, PrintScope<1>,
+                                           PrintScope<2>, PrintScope<3>,
+                                           PrintScope<4>, PrintScope<5>};
 
 // FindCodeChar(rec.text + i, '{'), sixteen bytes at a time: before its
 // scan length the line holds no line end and no NUL, and the bytes after
@@ -39,8 +57,7 @@ bool BraceAhead(const LineRecord& rec, long i) {
 
 void EmitScopeError(RunContext* ctx) {
   if (RaiseNotice(ctx, NoticeScope) && ctx->NoticeMode && !ctx->InMacro) {
-    const char* name = scstr[ctx->ScopeKeyword];
-    Print<kMsgScope>(ctx, ctx->ScopeKeywordLine, name, name);
+    kScopePrinters[ctx->ScopeKeyword](ctx, ctx->ScopeKeywordLine);
   }
   ctx->ScopeKeyword = 0;
   ctx->ScopeCheckLine = 0;

@@ -443,6 +443,27 @@ TEST(EmitFormatTest, HandsOverWhatItCannotWrite) {
   ExpectKnownSameAsPrintf<kFixed>(1e300, -1e20, 2.5, 0.5, 7.0);
 }
 
+// A text written into a format's %s when the program is compiled prints as
+// the format printed with the text: each %s takes it, "%%s" stays literal,
+// a '%' in the text is kept, and the other conversions still convert.
+constexpr char kFillFormat[] = "[%s] %%s %5ld '%s'%s";
+constexpr char kFillText[] = "5% do";
+constexpr char kFillEmpty[] = "";
+TEST(EmitFormatTest, FilledTextPrintsAsItsArgument) {
+  Sink sink;
+  EmitFormat<kFilled<kFillFormat, kFillText>>(sink, 42L);
+  EXPECT_EQ(sink.Text(), "[5% do] %s    42 '5% do'5% do");
+  sink.Clear();
+  EmitFormat<kFilled<kFillFormat, kFillEmpty>>(sink, -3L);
+  EXPECT_EQ(sink.Text(), "[] %s    -3 ''");
+  sink.Clear();
+  EmitFormat<kFilled<kLongNotice, kFillText>>(sink, 7L);
+  char expected[1024];
+  std::snprintf(expected, sizeof expected, kLongNotice, 7L, kFillText,
+                kFillText);
+  EXPECT_EQ(sink.Text(), expected);
+}
+
 TEST(EmitTest, LongOutputIsWhole) {
   std::string text(5000, 'q');
   Sink sink;

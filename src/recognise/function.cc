@@ -146,20 +146,11 @@ long SpacesBefore(const LineRecord& rec, long i, const RunContext* ctx) {
          CountSpaces(rec.text + i + 1, rec.scan_length - i - 1);
 }
 
-long GetFunction(const char* text, long p, RunContext* ctx) {
-  ctx->FunctionName.clear();
-  // The search starts at the text's end when it ends before p.
-  if (p >= 0) {
-    const void* nul = std::memchr(text, '\0', static_cast<size_t>(p) + 1);
-    if (nul != nullptr) {
-      p = static_cast<const char*>(nul) - text - 1;
-    }
-  }
-  // The name search starts in front of a "//" comment.
-  long comment = LastLineComment(text, p);
-  if (comment >= 0) {
-    p = comment;
-  }
+namespace {
+
+// GetFunction from p, which stands before the text's end and in front of
+// any "//" comment; FunctionName is empty.
+long NameBefore(const char* text, long p, RunContext* ctx) {
   if (NextCharAt(text, p) == '*') {
     // A pointer declarator: the name is inside, before the next '('.
     ++p;
@@ -186,6 +177,41 @@ long GetFunction(const char* text, long p, RunContext* ctx) {
   }
   ctx->KrDeclarationSeen = 0;
   return start;
+}
+
+}  // namespace
+
+long GetFunction(const char* text, long p, RunContext* ctx) {
+  ctx->FunctionName.clear();
+  // The search starts at the text's end when it ends before p.
+  if (p >= 0) {
+    const void* nul = std::memchr(text, '\0', static_cast<size_t>(p) + 1);
+    if (nul != nullptr) {
+      p = static_cast<const char*>(nul) - text - 1;
+    }
+  }
+  // The name search starts in front of a "//" comment.
+  long comment = LastLineComment(text, p);
+  if (comment >= 0) {
+    p = comment;
+  }
+  return NameBefore(text, p, ctx);
+}
+
+long GetFunctionInPiece(const LineRecord& rec, long p, RunContext* ctx) {
+  if (p >= rec.length) {
+    return GetFunction(rec.text, p, ctx);
+  }
+  // A piece holds no NUL before its length, and the bytes after it can be
+  // read: only a '/' at 1 .. p asks for the search for a "//" comment.
+  ctx->FunctionName.clear();
+  if (p >= 1 && FindFirstOf(rec.text, 1, p + 1, '/', '/', '/') <= p) {
+    long comment = LastLineComment(rec.text, p);
+    if (comment >= 0) {
+      p = comment;
+    }
+  }
+  return NameBefore(rec.text, p, ctx);
 }
 
 long GetCycloComplexity(const RunContext* ctx) {

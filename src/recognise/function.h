@@ -9,6 +9,9 @@ namespace qvx {
 /// FunctionName; sets FunctionPending when it starts with a letter, '~'
 /// or '_'. Returns the position where the name search began.
 long GetFunction(const char* text, long p, RunContext* ctx);
+/// GetFunction(rec.text, p, ctx) for a line's piece, which holds no NUL
+/// before its length and is followed by bytes that can be read.
+long GetFunctionInPiece(const LineRecord& rec, long p, RunContext* ctx);
 
 /// Takes the name before the '(' at position i as the pending function
 /// (FunctionNameHook once the '(' is known to stand at file level).

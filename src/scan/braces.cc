@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "notice/notice.h"
 #include "recognise/function.h"
 #include "scan/line_record.h"
@@ -20,7 +24,7 @@ void TakeFunctionName(const LineRecord& rec, long i, RunContext* ctx) {
     GetFunction(ctx->PrevCodeLine.c_str(),
                 static_cast<long>(ctx->PrevCodeLine.size()) - 1, ctx);
   } else {
-    GetFunction(rec.text, i, ctx);
+    GetFunctionInPiece(rec, i, ctx);
   }
   if (ctx->InClassBody && ctx->FunctionName.find("::") == std::string::npos) {
     ctx->FunctionName = ctx->ClassName + "::" + ctx->FunctionName;
@@ -33,12 +37,62 @@ void FriendClassNotice(const LineRecord& rec, long i, RunContext* ctx) {
   }
   ++ctx->NoticeCount;
   if (ctx->NoticeMode) {
-    GetFunction(rec.text, i, ctx);
+    GetFunctionInPiece(rec, i, ctx);
     Print<kMsgFriendClass>(ctx, ctx->PhysicalLines, ctx->FunctionName.c_str());
   }
 }
 
 namespace {
+
+#if defined(__SSE2__)
+// The places k + j, j < 16, where text[k + j] and text[k + j + 1] are both
+// '_', as bits; the 17 bytes from k are read.
+inline unsigned UnderscorePairs(const char* text, size_t k) {
+  const __m128i under = _mm_set1_epi8('_');
+  __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+  __m128i next =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k + 1));
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_and_si128(_mm_cmpeq_epi8(here, under), _mm_cmpeq_epi8(next, under))));
+}
+#endif
+
+// Whether `text` holds "__cplusplus". Most lines hold '_' often but "__"
+// seldom, so the places of "__" are found sixteen at a time and only they
+// are compared. Nothing past the text is read: the last block is the one
+// that ends with it, its places already looked at left out.
+bool HoldsCplusplus(std::string_view text) {
+  constexpr std::string_view kWord = "__cplusplus";
+  const char* p = text.data();
+  const size_t n = text.size();
+#if defined(__SSE2__)
+  if (n >= 17) {
+    auto found = [&](size_t k, unsigned pairs) {
+      for (; pairs != 0; pairs &= pairs - 1) {
+        size_t at = k + static_cast<size_t>(__builtin_ctz(pairs));
+        if (at + kWord.size() <= n &&
+            std::memcmp(p + at, kWord.data(), kWord.size()) == 0) {
+          return true;
+        }
+      }
+      return false;
+    };
+    size_t k = 0;
+    for (; k + 17 <= n; k += 16) {
+      if (found(k, UnderscorePairs(p, k))) {
+        return true;
+      }
+    }
+    if (k + kWord.size() > n) {
+      return false;  // no room left for the word to begin at k or after
+    }
+    const size_t end_block = n - 17;
+    return found(end_block,
+                 UnderscorePairs(p, end_block) & (~0u << (k - end_block)));
+  }
+#endif
+  return text.find(kWord) != std::string_view::npos;
+}
 
 // Whether the text names extern "C"; most texts hold no '"' at all, which
 // a byte search rules out first.
@@ -71,8 +125,7 @@ bool LinkageBlock(LineRecord* rec, const RunContext* ctx) {
     return false;
   }
   if (rec->prev_has_cplusplus < 0) {
-    rec->prev_has_cplusplus =
-        prev.find("__cplusplus") != std::string_view::npos;
+    rec->prev_has_cplusplus = HoldsCplusplus(prev);
   }
   return rec->prev_has_cplusplus;
 }

@@ -44,6 +44,12 @@ TEST(GetFunctionTest, TakesTheNameBeforeTheParenthesis) {
       {"a block comment inside a long name",
        "int long_name_one/* c */long_name_two(x)\n", 37,
        "long_name_onelong_name_two", 37, 1},
+      // The comment search in a piece starts only where a '/' stands.
+      {"a line comment past sixteen bytes",
+       "static int function_name(x) // g(b)", 33, "x", 28, 1},
+      {"a '/' that opens no comment", "int ratio = a / b(c)", 17, "b", 17, 1},
+      {"a '/' right before the parenthesis", "x = a /(b)", 7, "/", 7, 0},
+      {"a name at the text's start", "f(a)", 1, "f", 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,6 +59,15 @@ TEST(GetFunctionTest, TakesTheNameBeforeTheParenthesis) {
     EXPECT_EQ(GetFunction(c.text, c.p, &ctx), c.start);
     EXPECT_EQ(ctx.FunctionName, c.function);
     EXPECT_EQ(ctx.FunctionPending, c.pending);
+    // The same text as a piece of the line reader.
+    std::string_view piece = Padded(c.text);
+    LineRecord rec{piece.data(), static_cast<long>(piece.size()),
+                   static_cast<long>(piece.size()), 1};
+    RunContext in_piece{RunContext::InMemory{}};
+    in_piece.FunctionName = "old";
+    EXPECT_EQ(GetFunctionInPiece(rec, c.p, &in_piece), c.start);
+    EXPECT_EQ(in_piece.FunctionName, c.function);
+    EXPECT_EQ(in_piece.FunctionPending, c.pending);
   }
 }
 

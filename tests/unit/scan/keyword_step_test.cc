@@ -192,6 +192,29 @@ TEST(KeywordStepTest, LinkageBlockDependsOnTheDepthOfEachBrace) {
   }
 }
 
+// The line before is searched for __cplusplus sixteen places at a time,
+// the last block ending with the line: the word found in each block, across
+// blocks, at the line's end, after a third '_', and not a shorter word.
+TEST(KeywordStepTest, LinkageBlockFindsCplusplusAnywhereInTheLineBefore) {
+  const V linkage{{"OpenBraceCount", 0}, {"BraceDepth", 0}};
+  const V no_linkage{{"OpenBraceCount", 1}, {"BraceDepth", 1}};
+  const ScanCase cases[] = {
+      {"a line of 17", "#if   __cplusplus\n{\n", linkage},
+      {"across two blocks", "int abcdefghij __cplusplus = 1;\n{\n", linkage},
+      {"at the line's end", "#if defined(a_long_x) || __cplusplus\n{\n",
+       linkage},
+      {"in the block that ends the line",
+       "#if defined(abcdefghijklmnop) || __cplusplus\n{\n", linkage},
+      {"after a third '_'", "#if defined(___cplusplus)\n{\n", linkage},
+      {"pairs of '_' only", "int __a, __b = __cplusplu;\n{\n", no_linkage},
+      {"cut by the line's end", "int abcdefghijklmnop = __cplusplu\n{\n",
+       no_linkage},
+  };
+  for (const ScanCase& c : cases) {
+    CheckScanCase(c);
+  }
+}
+
 TEST(KeywordStepTest, ComparisonsAndLogicalOperators) {
   const ScanCase cases[] = {
       {"two comparisons and one logical", "{\nif (a == b && c < d)\n",

@@ -14,6 +14,7 @@
 #include "notice/notice.h"
 #include "recognise/class_name.h"
 #include "recognise/macro.h"
+#include "scan/line_reader.h"
 #include "scan/line_record.h"
 #include "scan/scan_ops.h"
 
@@ -580,9 +581,9 @@ inline bool EmptyLineScanned(const RunContext* ctx) {
           ctx->CommentDocMode) != 0;
 }
 
-}  // namespace
-
-void ParseLine(std::string_view piece, long line, RunContext* ctx) {
+// ParseLine's work, made in place in the file loop too.
+[[gnu::always_inline]] inline void ScanLine(std::string_view piece, long line,
+                                            RunContext* ctx) {
   const char* text = piece.data();
   if (text == nullptr) {
     return;
@@ -716,6 +717,24 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
     return;  // the line continues on the next one
   }
   EndLine(ctx);
+}
+
+}  // namespace
+
+void ParseLine(std::string_view piece, long line, RunContext* ctx) {
+  ScanLine(piece, line, ctx);
+}
+
+void ScanPieces(LineReader* reader, RunContext* ctx) {
+  long line = ctx->PhysicalLines;
+  for (;;) {
+    const std::string_view piece = reader->NextInline();
+    if (piece.data() == nullptr) {
+      break;
+    }
+    ctx->PhysicalLines = ++line;
+    ScanLine(piece, line, ctx);
+  }
 }
 
 }  // namespace qvx

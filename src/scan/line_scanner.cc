@@ -49,21 +49,36 @@ void LineTraces(const LineRecord& rec, RunContext* ctx) {
 }
 
 // The -t trace of a code line while a template waits for its declaration.
-void TemplateTrace(const LineRecord& rec, RunContext* ctx) {
-  if (!ctx->TemplatePending || !ctx->TemplateMode || !ctx->FunctionMode) {
+[[gnu::noinline]] void PrintTemplateTrace(const LineRecord& rec,
+                                          RunContext* ctx) {
+  if (!ctx->TemplateMode || !ctx->FunctionMode) {
     return;
   }
   Print(ctx, "  %-59s Line %7ld\n", TemplateLineText(rec.text).c_str(),
         ctx->PhysicalLines);
 }
 
-void LineLengthNotice(const LineRecord& rec, RunContext* ctx) {
-  if (rec.scan_length > 80 && RaiseNotice(ctx, NoticeLineLength) &&
-      ctx->NoticeMode) {
+// The test made at every code line in place, the trace out of line.
+inline void TemplateTrace(const LineRecord& rec, RunContext* ctx) {
+  if (ctx->TemplatePending) [[unlikely]] {
+    PrintTemplateTrace(rec, ctx);
+  }
+}
+
+// The line length notice of a line longer than 80 characters.
+[[gnu::noinline]] void LongLineNotice(const LineRecord& rec, RunContext* ctx) {
+  if (RaiseNotice(ctx, NoticeLineLength) && ctx->NoticeMode) {
     Print<kMsgLineLength>(ctx, ctx->PhysicalLines, rec.scan_length);
     if (!ctx->FunctionPending) {
       PutText(ctx, "\n");
     }
+  }
+}
+
+// The length test made at every line in place, the notice out of line.
+inline void LineLengthNotice(const LineRecord& rec, RunContext* ctx) {
+  if (rec.scan_length > 80) [[unlikely]] {
+    LongLineNotice(rec, ctx);
   }
 }
 

@@ -740,7 +740,10 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
   ScanLine(piece, line, ctx);
 }
 
-void ScanPieces(LineReader* reader, RunContext* ctx) {
+namespace {
+
+[[gnu::always_inline]] inline void ScanPiecesWith(LineReader* reader,
+                                                  RunContext* ctx) {
   long line = ctx->PhysicalLines;
   for (;;) {
     const std::string_view piece = reader->NextInline();
@@ -750,6 +753,32 @@ void ScanPieces(LineReader* reader, RunContext* ctx) {
     ctx->PhysicalLines = ++line;
     ScanLine(piece, line, ctx);
   }
+}
+
+#if defined(QVX_NIBBLE_SCAN)
+// The file loop where the processor has AVX and BMI: the line's blank count
+// and its searches for a quote are made in the three-operand forms, which
+// copy no register that an instruction would overwrite.
+[[gnu::target("avx,bmi")]] void ScanPiecesAvx(LineReader* reader,
+                                              RunContext* ctx) {
+  ScanPiecesWith(reader, ctx);
+}
+#endif
+
+void ScanPiecesPlain(LineReader* reader, RunContext* ctx) {
+  ScanPiecesWith(reader, ctx);
+}
+
+}  // namespace
+
+void ScanPieces(LineReader* reader, RunContext* ctx) {
+#if defined(QVX_NIBBLE_SCAN)
+  if (kHasAvx) {
+    ScanPiecesAvx(reader, ctx);
+    return;
+  }
+#endif
+  ScanPiecesPlain(reader, ctx);
 }
 
 }  // namespace qvx

@@ -596,7 +596,10 @@ inline bool EmptyLineScanned(const RunContext* ctx) {
           ctx->CommentDocMode) != 0;
 }
 
-// ParseLine's work, made in place in the file loop too.
+// ParseLine's work, made in place in the file loop too. kInlineRun where
+// the caller is compiled as CodeRunAvx is: the line's first run through
+// code, which most code lines make, is made in place rather than called.
+template <bool kInlineRun = false>
 [[gnu::always_inline]] inline void ScanLine(std::string_view piece, long line,
                                             RunContext* ctx) {
   const char* text = piece.data();
@@ -646,7 +649,9 @@ inline bool EmptyLineScanned(const RunContext* ctx) {
     rec.first_visible = i;
     rec.blank = false;
     rec.has_code = true;
-    i = CodeRun(&rec, i, n, ctx) + 1;
+    i = (kInlineRun ? CodeRunWith<true>(&rec, i, n, ctx)
+                    : CodeRun(&rec, i, n, ctx)) +
+        1;
   }
   for (; i < n; ++i) {
     char c = text[i];
@@ -742,6 +747,7 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
 
 namespace {
 
+template <bool kInlineRun>
 [[gnu::always_inline]] inline void ScanPiecesWith(LineReader* reader,
                                                   RunContext* ctx) {
   long line = ctx->PhysicalLines;
@@ -751,7 +757,7 @@ namespace {
       break;
     }
     ctx->PhysicalLines = ++line;
-    ScanLine(piece, line, ctx);
+    ScanLine<kInlineRun>(piece, line, ctx);
   }
 }
 
@@ -761,12 +767,12 @@ namespace {
 // copy no register that an instruction would overwrite.
 [[gnu::target("avx,bmi")]] void ScanPiecesAvx(LineReader* reader,
                                               RunContext* ctx) {
-  ScanPiecesWith(reader, ctx);
+  ScanPiecesWith<true>(reader, ctx);
 }
 #endif
 
 void ScanPiecesPlain(LineReader* reader, RunContext* ctx) {
-  ScanPiecesWith(reader, ctx);
+  ScanPiecesWith<false>(reader, ctx);
 }
 
 }  // namespace

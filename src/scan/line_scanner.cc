@@ -721,7 +721,7 @@ template <bool kInlineRun = false>
       i = SkipInert(text, i, n, ctx);
     }
   }
-  rec.last_visible = LastVisible(text, n);
+  const bool continues = EndsInBackslash(text, n);
 
   if ((ctx->DeterministicMode | ctx->CommentDocMode) != 0) [[unlikely]] {
     LineTraces(rec, ctx);
@@ -733,7 +733,7 @@ template <bool kInlineRun = false>
     // Copied only when read or when the reader's buffer changes.
     ctx->PrevCodeLine.Refer(text, static_cast<size_t>(rec.length));
   }
-  if (rec.last_visible == '\\') {
+  if (continues) {
     return;  // the line continues on the next one
   }
   EndLine(ctx);

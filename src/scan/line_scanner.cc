@@ -400,13 +400,20 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
          ctx->PhysicalLines > ctx->ScopeCheckLine;
 }
 
+// The two tables of the run's notice mode, which a run through code picks
+// from: the mode is set before any file is read.
+inline const RunTables* NoticeTables(const RunContext* ctx) {
+  return ctx->NoticeMode != 0 ? &kRunTables[2] : kRunTables;
+}
+
 // The tables a run through code reads: none while a scope check is armed
-// (every code character is visited), else those of its mode.
-inline const RunTables* RunTablesFor(const RunContext* ctx) {
+// (every code character is visited), else those of its mode, from the
+// notice mode's `notices`.
+inline const RunTables* RunTablesFor(const RunContext* ctx,
+                                     const RunTables* notices) {
   if (ScopeTestArmed(ctx)) {
     return nullptr;
   }
-  const RunTables* notices = ctx->NoticeMode != 0 ? &kRunTables[2] : kRunTables;
   return notices + ((ctx->InIfCondition | ctx->InWhileCondition) != 0);
 }
 
@@ -461,7 +468,7 @@ template <bool kWide>
 // SkipInert in code: the rest of its run from i on.
 [[gnu::always_inline]] inline long SkipCode(const char* text, long i, long n,
                                             RunContext* ctx) {
-  const RunTables* tables = RunTablesFor(ctx);
+  const RunTables* tables = RunTablesFor(ctx, NoticeTables(ctx));
   return tables == nullptr ? ArmedRun(text, i, n)
                            : SkipCodeIn<false>(text, i, n, *tables);
 }
@@ -507,9 +514,10 @@ constexpr ByteTable<bool> kSteps = ByteTable<bool>(true).Set(" \t\"'/*", false);
 // may have changed them.
 template <bool kWide>
 [[gnu::always_inline]] inline long CodeRunWith(LineRecord* rec, long i, long n,
-                                               RunContext* ctx) {
+                                               RunContext* ctx,
+                                               const RunTables* notices) {
   const char* text = rec->text;
-  const RunTables* tables = RunTablesFor(ctx);
+  const RunTables* tables = RunTablesFor(ctx, notices);
   for (;;) {
     if (tables == nullptr) {
       ScopeCheck(*rec, i, ctx);
@@ -517,7 +525,7 @@ template <bool kWide>
     StepResult step = StepAt(rec, i, ctx);
     i += step.passed;
     if (step.changed || tables == nullptr) {
-      tables = RunTablesFor(ctx);
+      tables = RunTablesFor(ctx, notices);
     }
     long last = tables == nullptr ? ArmedRun(text, i, n)
                                   : SkipCodeIn<kWide>(text, i, n, *tables);
@@ -534,7 +542,7 @@ template <bool kWide>
 // the scanner's, are made without a call.
 [[gnu::target("ssse3")]] long CodeRunSsse3(LineRecord* rec, long i, long n,
                                            RunContext* ctx) {
-  return CodeRunWith<true>(rec, i, n, ctx);
+  return CodeRunWith<true>(rec, i, n, ctx, NoticeTables(ctx));
 }
 
 // CodeRunSsse3 where the processor has AVX and BMI: the same code in the
@@ -543,7 +551,7 @@ template <bool kWide>
 // cleared in one instruction.
 [[gnu::target("avx,bmi")]] long CodeRunAvx(LineRecord* rec, long i, long n,
                                            RunContext* ctx) {
-  return CodeRunWith<true>(rec, i, n, ctx);
+  return CodeRunWith<true>(rec, i, n, ctx, NoticeTables(ctx));
 }
 #endif
 
@@ -551,7 +559,7 @@ template <bool kWide>
 // is: the scanner's loop keeps only the call.
 [[gnu::noinline]] long CodeRunPlain(LineRecord* rec, long i, long n,
                                     RunContext* ctx) {
-  return CodeRunWith<false>(rec, i, n, ctx);
+  return CodeRunWith<false>(rec, i, n, ctx, NoticeTables(ctx));
 }
 
 inline long CodeRun(LineRecord* rec, long i, long n, RunContext* ctx) {
@@ -601,7 +609,8 @@ inline bool EmptyLineScanned(const RunContext* ctx) {
 // code, which most code lines make, is made in place rather than called.
 template <bool kInlineRun = false>
 [[gnu::always_inline]] inline void ScanLine(std::string_view piece, long line,
-                                            RunContext* ctx) {
+                                            RunContext* ctx,
+                                            const RunTables* notices) {
   const char* text = piece.data();
   if (text == nullptr) {
     return;
@@ -649,7 +658,7 @@ template <bool kInlineRun = false>
     rec.first_visible = i;
     rec.blank = false;
     rec.has_code = true;
-    i = (kInlineRun ? CodeRunWith<true>(&rec, i, n, ctx)
+    i = (kInlineRun ? CodeRunWith<true>(&rec, i, n, ctx, notices)
                     : CodeRun(&rec, i, n, ctx)) +
         1;
   }
@@ -742,7 +751,7 @@ template <bool kInlineRun = false>
 }  // namespace
 
 void ParseLine(std::string_view piece, long line, RunContext* ctx) {
-  ScanLine(piece, line, ctx);
+  ScanLine(piece, line, ctx, nullptr);
 }
 
 namespace {
@@ -751,13 +760,14 @@ template <bool kInlineRun>
 [[gnu::always_inline]] inline void ScanPiecesWith(LineReader* reader,
                                                   RunContext* ctx) {
   long line = ctx->PhysicalLines;
+  const RunTables* notices = NoticeTables(ctx);
   for (;;) {
     const std::string_view piece = reader->NextInline();
     if (piece.data() == nullptr) {
       break;
     }
     ctx->PhysicalLines = ++line;
-    ScanLine<kInlineRun>(piece, line, ctx);
+    ScanLine<kInlineRun>(piece, line, ctx, notices);
   }
 }
 

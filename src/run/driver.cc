@@ -184,20 +184,6 @@ bool NextName(NameSource* source, RunContext* ctx, std::string* name) {
   return true;
 }
 
-// The full scanner's loop over the pieces of a file. Out of line, so that
-// the reader, the context and the line number stay in registers.
-[[gnu::noinline]] void ScanPieces(LineReader* reader, RunContext* ctx) {
-  long line = ctx->PhysicalLines;
-  for (;;) {
-    const std::string_view piece = reader->NextInline();
-    if (piece.data() == nullptr) {
-      break;
-    }
-    ctx->PhysicalLines = ++line;
-    ParseLine(piece, line, ctx);
-  }
-}
-
 }  // namespace
 
 void ReportReadError(const LineReader& reader, const char* name,

@@ -18,7 +18,6 @@ struct LineRecord {
   bool has_code = false;           // the line holds code
   bool non_effective = false;      // the line is a lone brace or parenthesis
   bool has_block_comment = false;  // begins inside, opens or closes /* */
-  char last_visible = ' ';         // last character that is not white space
   // What the linkage test of '{' reads is the same for every brace of the
   // line (the line before changes only at its end): each tested once, when
   // a brace first needs it. -1 while untested.

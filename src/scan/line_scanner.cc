@@ -14,6 +14,7 @@
 #include "notice/notice.h"
 #include "recognise/class_name.h"
 #include "recognise/macro.h"
+#include "scan/line_reader.h"
 #include "scan/line_record.h"
 #include "scan/scan_ops.h"
 
@@ -48,21 +49,36 @@ void LineTraces(const LineRecord& rec, RunContext* ctx) {
 }
 
 // The -t trace of a code line while a template waits for its declaration.
-void TemplateTrace(const LineRecord& rec, RunContext* ctx) {
-  if (!ctx->TemplatePending || !ctx->TemplateMode || !ctx->FunctionMode) {
+[[gnu::noinline]] void PrintTemplateTrace(const LineRecord& rec,
+                                          RunContext* ctx) {
+  if (!ctx->TemplateMode || !ctx->FunctionMode) {
     return;
   }
   Print(ctx, "  %-59s Line %7ld\n", TemplateLineText(rec.text).c_str(),
         ctx->PhysicalLines);
 }
 
-void LineLengthNotice(const LineRecord& rec, RunContext* ctx) {
-  if (rec.scan_length > 80 && RaiseNotice(ctx, NoticeLineLength) &&
-      ctx->NoticeMode) {
+// The test made at every code line in place, the trace out of line.
+inline void TemplateTrace(const LineRecord& rec, RunContext* ctx) {
+  if (ctx->TemplatePending) [[unlikely]] {
+    PrintTemplateTrace(rec, ctx);
+  }
+}
+
+// The line length notice of a line longer than 80 characters.
+[[gnu::noinline]] void LongLineNotice(const LineRecord& rec, RunContext* ctx) {
+  if (RaiseNotice(ctx, NoticeLineLength) && ctx->NoticeMode) {
     Print<kMsgLineLength>(ctx, ctx->PhysicalLines, rec.scan_length);
     if (!ctx->FunctionPending) {
       PutText(ctx, "\n");
     }
+  }
+}
+
+// The length test made at every line in place, the notice out of line.
+inline void LineLengthNotice(const LineRecord& rec, RunContext* ctx) {
+  if (rec.scan_length > 80) [[unlikely]] {
+    LongLineNotice(rec, ctx);
   }
 }
 
@@ -384,13 +400,20 @@ inline bool ScopeTestArmed(const RunContext* ctx) {
          ctx->PhysicalLines > ctx->ScopeCheckLine;
 }
 
+// The two tables of the run's notice mode, which a run through code picks
+// from: the mode is set before any file is read.
+inline const RunTables* NoticeTables(const RunContext* ctx) {
+  return ctx->NoticeMode != 0 ? &kRunTables[2] : kRunTables;
+}
+
 // The tables a run through code reads: none while a scope check is armed
-// (every code character is visited), else those of its mode.
-inline const RunTables* RunTablesFor(const RunContext* ctx) {
+// (every code character is visited), else those of its mode, from the
+// notice mode's `notices`.
+inline const RunTables* RunTablesFor(const RunContext* ctx,
+                                     const RunTables* notices) {
   if (ScopeTestArmed(ctx)) {
     return nullptr;
   }
-  const RunTables* notices = ctx->NoticeMode != 0 ? &kRunTables[2] : kRunTables;
   return notices + ((ctx->InIfCondition | ctx->InWhileCondition) != 0);
 }
 
@@ -445,7 +468,7 @@ template <bool kWide>
 // SkipInert in code: the rest of its run from i on.
 [[gnu::always_inline]] inline long SkipCode(const char* text, long i, long n,
                                             RunContext* ctx) {
-  const RunTables* tables = RunTablesFor(ctx);
+  const RunTables* tables = RunTablesFor(ctx, NoticeTables(ctx));
   return tables == nullptr ? ArmedRun(text, i, n)
                            : SkipCodeIn<false>(text, i, n, *tables);
 }
@@ -491,9 +514,10 @@ constexpr ByteTable<bool> kSteps = ByteTable<bool>(true).Set(" \t\"'/*", false);
 // may have changed them.
 template <bool kWide>
 [[gnu::always_inline]] inline long CodeRunWith(LineRecord* rec, long i, long n,
-                                               RunContext* ctx) {
+                                               RunContext* ctx,
+                                               const RunTables* notices) {
   const char* text = rec->text;
-  const RunTables* tables = RunTablesFor(ctx);
+  const RunTables* tables = RunTablesFor(ctx, notices);
   for (;;) {
     if (tables == nullptr) {
       ScopeCheck(*rec, i, ctx);
@@ -501,7 +525,7 @@ template <bool kWide>
     StepResult step = StepAt(rec, i, ctx);
     i += step.passed;
     if (step.changed || tables == nullptr) {
-      tables = RunTablesFor(ctx);
+      tables = RunTablesFor(ctx, notices);
     }
     long last = tables == nullptr ? ArmedRun(text, i, n)
                                   : SkipCodeIn<kWide>(text, i, n, *tables);
@@ -518,7 +542,7 @@ template <bool kWide>
 // the scanner's, are made without a call.
 [[gnu::target("ssse3")]] long CodeRunSsse3(LineRecord* rec, long i, long n,
                                            RunContext* ctx) {
-  return CodeRunWith<true>(rec, i, n, ctx);
+  return CodeRunWith<true>(rec, i, n, ctx, NoticeTables(ctx));
 }
 
 // CodeRunSsse3 where the processor has AVX and BMI: the same code in the
@@ -527,7 +551,7 @@ template <bool kWide>
 // cleared in one instruction.
 [[gnu::target("avx,bmi")]] long CodeRunAvx(LineRecord* rec, long i, long n,
                                            RunContext* ctx) {
-  return CodeRunWith<true>(rec, i, n, ctx);
+  return CodeRunWith<true>(rec, i, n, ctx, NoticeTables(ctx));
 }
 #endif
 
@@ -535,7 +559,7 @@ template <bool kWide>
 // is: the scanner's loop keeps only the call.
 [[gnu::noinline]] long CodeRunPlain(LineRecord* rec, long i, long n,
                                     RunContext* ctx) {
-  return CodeRunWith<false>(rec, i, n, ctx);
+  return CodeRunWith<false>(rec, i, n, ctx, NoticeTables(ctx));
 }
 
 inline long CodeRun(LineRecord* rec, long i, long n, RunContext* ctx) {
@@ -580,9 +604,13 @@ inline bool EmptyLineScanned(const RunContext* ctx) {
           ctx->CommentDocMode) != 0;
 }
 
-}  // namespace
-
-void ParseLine(std::string_view piece, long line, RunContext* ctx) {
+// ParseLine's work, made in place in the file loop too. kInlineRun where
+// the caller is compiled as CodeRunAvx is: the line's first run through
+// code, which most code lines make, is made in place rather than called.
+template <bool kInlineRun = false>
+[[gnu::always_inline]] inline void ScanLine(std::string_view piece, long line,
+                                            RunContext* ctx,
+                                            const RunTables* notices) {
   const char* text = piece.data();
   if (text == nullptr) {
     return;
@@ -630,7 +658,9 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
     rec.first_visible = i;
     rec.blank = false;
     rec.has_code = true;
-    i = CodeRun(&rec, i, n, ctx) + 1;
+    i = (kInlineRun ? CodeRunWith<true>(&rec, i, n, ctx, notices)
+                    : CodeRun(&rec, i, n, ctx)) +
+        1;
   }
   for (; i < n; ++i) {
     char c = text[i];
@@ -700,7 +730,7 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
       i = SkipInert(text, i, n, ctx);
     }
   }
-  rec.last_visible = LastVisible(text, n);
+  const bool continues = EndsInBackslash(text, n);
 
   if ((ctx->DeterministicMode | ctx->CommentDocMode) != 0) [[unlikely]] {
     LineTraces(rec, ctx);
@@ -712,10 +742,59 @@ void ParseLine(std::string_view piece, long line, RunContext* ctx) {
     // Copied only when read or when the reader's buffer changes.
     ctx->PrevCodeLine.Refer(text, static_cast<size_t>(rec.length));
   }
-  if (rec.last_visible == '\\') {
+  if (continues) {
     return;  // the line continues on the next one
   }
   EndLine(ctx);
+}
+
+}  // namespace
+
+void ParseLine(std::string_view piece, long line, RunContext* ctx) {
+  ScanLine(piece, line, ctx, nullptr);
+}
+
+namespace {
+
+template <bool kInlineRun>
+[[gnu::always_inline]] inline void ScanPiecesWith(LineReader* reader,
+                                                  RunContext* ctx) {
+  long line = ctx->PhysicalLines;
+  const RunTables* notices = NoticeTables(ctx);
+  for (;;) {
+    const std::string_view piece = reader->NextInline();
+    if (piece.data() == nullptr) {
+      break;
+    }
+    ctx->PhysicalLines = ++line;
+    ScanLine<kInlineRun>(piece, line, ctx, notices);
+  }
+}
+
+#if defined(QVX_NIBBLE_SCAN)
+// The file loop where the processor has AVX and BMI: the line's blank count
+// and its searches for a quote are made in the three-operand forms, which
+// copy no register that an instruction would overwrite.
+[[gnu::target("avx,bmi")]] void ScanPiecesAvx(LineReader* reader,
+                                              RunContext* ctx) {
+  ScanPiecesWith<true>(reader, ctx);
+}
+#endif
+
+void ScanPiecesPlain(LineReader* reader, RunContext* ctx) {
+  ScanPiecesWith<false>(reader, ctx);
+}
+
+}  // namespace
+
+void ScanPieces(LineReader* reader, RunContext* ctx) {
+#if defined(QVX_NIBBLE_SCAN)
+  if (kHasAvx) {
+    ScanPiecesAvx(reader, ctx);
+    return;
+  }
+#endif
+  ScanPiecesPlain(reader, ctx);
 }
 
 }  // namespace qvx

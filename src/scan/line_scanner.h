@@ -6,6 +6,8 @@
 
 namespace qvx {
 
+class LineReader;
+
 /// Scans one piece of a line (as the line reader cuts it: at most 511
 /// characters, normally ending in '\n', and followed by a NUL byte and 63
 /// more bytes that can be read; its bytes stay as they are until
@@ -14,6 +16,11 @@ namespace qvx {
 /// classifies it, moves the file's counters, runs the keyword step and the
 /// recognisers, raises the line notices and prints the per-line traces.
 void ParseLine(std::string_view text, long line, RunContext* ctx);
+
+/// ParseLine for each piece of the rest of the reader's file, the physical
+/// line count moved on before each. The context, the reader and the line
+/// number stay in registers, and the line's work is made in place.
+void ScanPieces(LineReader* reader, RunContext* ctx);
 
 /// 1 when the text is blanks, the character c, blanks, then its end,
 /// '\n' or '\r'.

@@ -43,6 +43,15 @@ inline char LastVisible(const char* text, long n) {
   return ' ';
 }
 
+/// LastVisible(text, n) == '\\': the line continues on the next one. Most
+/// lines end in a byte above the blank, which is their last visible one.
+inline bool EndsInBackslash(const char* text, long n) {
+  if (n > 0 && static_cast<unsigned char>(text[n - 1]) > ' ') [[likely]] {
+    return text[n - 1] == '\\';
+  }
+  return LastVisible(text, n) == '\\';
+}
+
 /// The position of the first of the characters a, b and c (repeat one to
 /// look for fewer) in text[from, n), or n. Reads up to 15 bytes past n,
 /// which must be readable, as they are behind a piece of the line reader.

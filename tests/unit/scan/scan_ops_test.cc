@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "scan/line_scanner.h"
 
 namespace qvx {
@@ -22,6 +24,24 @@ TEST(ScanOpsTest, LoneCharMatchesSingleChar) {
     for (char ch : {'{', '}', '(', ')'}) {
       EXPECT_EQ(SingleChar(c.text, ch), c.lone == ch ? 1 : 0) << ch;
     }
+  }
+}
+
+TEST(ScanOpsTest, EndsInBackslashLooksPastTrailingWhiteSpace) {
+  struct Case {
+    const char* text;
+    bool continues;
+  };
+  const Case cases[] = {
+      {"x \\", true},   {"x \\ \t\r", true}, {"\\", true},
+      {"x \\y", false}, {"x\\ y  ", false},  {"", false},
+      {" \t\r", false}, {"\\\x80", false},   {"a\\\x01", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const long n = static_cast<long>(std::strlen(c.text));
+    EXPECT_EQ(EndsInBackslash(c.text, n), c.continues);
+    EXPECT_EQ(EndsInBackslash(c.text, n), LastVisible(c.text, n) == '\\');
   }
 }
 

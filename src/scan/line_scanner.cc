@@ -14,6 +14,7 @@
 #include "notice/notice.h"
 #include "recognise/class_name.h"
 #include "recognise/macro.h"
+#include "scan/keywords.h"
 #include "scan/line_reader.h"
 #include "scan/line_record.h"
 #include "scan/scan_ops.h"
@@ -158,12 +159,24 @@ constexpr ByteTable<CodeClass> kCodeClass[2][2] = {
     {CodeClasses(false, false), CodeClasses(false, true)},
     {CodeClasses(true, false), CodeClasses(true, true)}};
 
-// What may stand before a keyword's first letter, and the pairs of letters
-// that begin a keyword: a word that begins otherwise is no keyword.
+// The first three characters of the keywords, or the whole of one that
+// has two.
+constexpr const char* kKeywordStarts[] = {
+    "_ex", "abo", "all", "asm", "boo", "bre", "cal", "cas", "cat", "cla",
+    "con", "def", "del", "do",  "dyn", "els", "enu", "exi", "fal", "for",
+    "fre", "fri", "got", "if",  "mal", "mut", "nam", "new", "ope", "ove",
+    "pri", "pro", "pub", "rea", "rei", "ret", "sta", "str", "swi", "tem",
+    "thi", "thr", "tru", "try", "typ", "uni", "usi", "vir", "wch", "whi"};
+
+// What may stand before a keyword's first letter, the pairs of letters
+// that begin a keyword, and the third letters that may follow a pair: a
+// word that begins otherwise is no keyword. The third letters are kept by
+// their low five bits, and a pair that is a keyword whole takes any third.
 struct WordStartTable {
   bool starts_word[256];
   uint64_t pairs[1024];
-  constexpr WordStartTable() : starts_word(), pairs() {
+  uint32_t thirds[32 * 32];
+  constexpr WordStartTable() : starts_word(), pairs(), thirds() {
     for (int c = 0; c < 256; ++c) {
       starts_word[c] = false;
     }
@@ -172,21 +185,33 @@ struct WordStartTable {
     }
     for (int k = 0; k < 1024; ++k) {
       pairs[k] = 0;
+      thirds[k] = 0;
     }
-    const char* const kPairs[] = {
-        "_e", "ab", "al", "as", "bo", "br", "ca", "cl", "co", "de",
-        "do", "dy", "el", "en", "ex", "fa", "fo", "fr", "go", "if",
-        "ma", "mu", "na", "ne", "op", "ov", "pr", "pu", "re", "st",
-        "sw", "te", "th", "tr", "ty", "un", "us", "vi", "wc", "wh"};
-    for (const char* pair : kPairs) {
-      unsigned key = static_cast<unsigned char>(pair[0]) * 256u +
-                     static_cast<unsigned char>(pair[1]);
+    for (const char* start : kKeywordStarts) {
+      unsigned key = static_cast<unsigned char>(start[0]) * 256u +
+                     static_cast<unsigned char>(start[1]);
       pairs[key / 64] |= uint64_t{1} << (key % 64);
+      thirds[ThirdKey(start[0], start[1])] |=
+          start[2] == 0 ? ~uint32_t{0} : uint32_t{1} << (start[2] & 31);
     }
+  }
+  static constexpr unsigned ThirdKey(unsigned char a, unsigned char b) {
+    return (a & 31u) * 32u + (b & 31u);
   }
   constexpr bool BeginsKeyword(unsigned char a, unsigned char b) const {
     unsigned key = a * 256u + b;
     return (pairs[key / 64] >> (key % 64)) & 1;
+  }
+  // False when the three bytes from p, the first of them a letter that
+  // begins a keyword, begin none. Only the low five bits of the other two
+  // are looked at, so that a few more words pass than begin one, for one
+  // lookup.
+  bool MayBeginKeyword(const unsigned char* p) const {
+    return (thirds[ThirdKey(p[0], p[1])] >> (p[2] & 31u)) & 1;
+  }
+  // MayBeginKeyword for any first byte.
+  bool BeginsKeywordAt(const unsigned char* p) const {
+    return BeginsKeyword(p[0], p[1]) && MayBeginKeyword(p);
   }
 };
 
@@ -367,7 +392,7 @@ constexpr RunTables kRunTables[4] = {MakeRunTables(0), MakeRunTables(1),
     for (unsigned hits = stops | words; hits != 0; hits &= hits - 1) {
       long k = base + __builtin_ctz(hits);
       if ((words >> (k - base)) & 1) {
-        if (kWordStart.BeginsKeyword(bytes[k], bytes[k + 1])) {
+        if (kWordStart.MayBeginKeyword(bytes + k)) {
           return k - 1;
         }
       } else if (Acts(bytes, k)) {
@@ -441,7 +466,7 @@ template <bool kWide>
   }
 #endif
   if (kWordStart.starts_word[bytes[i]] &
-      kWordStart.BeginsKeyword(bytes[j], bytes[j + 1])) {
+      kWordStart.BeginsKeywordAt(bytes + j)) {
     return i;
   }
   const CodeClass* code = tables.code;
@@ -459,7 +484,7 @@ template <bool kWide>
     while (code[bytes[j]] == kStarter) {
       ++j;
     }
-    if (kWordStart.BeginsKeyword(bytes[j], bytes[j + 1])) {
+    if (kWordStart.BeginsKeywordAt(bytes + j)) {
       return j - 1;
     }
   }
@@ -505,6 +530,23 @@ template <bool kWide>
 // code: all but blanks, quotes, '/' and '*'.
 constexpr ByteTable<bool> kSteps = ByteTable<bool>(true).Set(" \t\"'/*", false);
 
+// True when the run through code that ends at `last` is followed by what
+// the step does not take: the line end, a blank, a quote, '/' or '*'.
+inline bool RunEnds(const char* text, long last, long n) {
+  return last + 1 >= n ||
+         !kSteps.of[static_cast<unsigned char>(text[last + 1])];
+}
+
+// True when the step at the character at i would change nothing: the step
+// ignores it, as it does the NUL, or looks for a keyword where the three
+// characters from i begin none.
+inline bool StepsOver(const char* text, long i) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const auto handler = kStepTable.handler[bytes[i]];
+  return handler == kStepTable.handler[0] ||
+         (handler == &Keyword && !kWordStart.MayBeginKeyword(bytes + i));
+}
+
 // The keyword step at the character of code at i, on a line that holds
 // code, and at each character that matters after it for as long as that is
 // one the step takes: the step never leaves code, so nothing else is to be
@@ -518,6 +560,15 @@ template <bool kWide>
                                                const RunTables* notices) {
   const char* text = rec->text;
   const RunTables* tables = RunTablesFor(ctx, notices);
+  // A character that takes no step, often a word whose first three letters
+  // begin no keyword, leaves the run to start at once.
+  if (tables != nullptr && StepsOver(text, i)) {
+    long last = SkipCodeIn<kWide>(text, i, n, *tables);
+    if (RunEnds(text, last, n)) {
+      return last;
+    }
+    i = last + 1;
+  }
   for (;;) {
     if (tables == nullptr) {
       ScopeCheck(*rec, i, ctx);
@@ -529,8 +580,7 @@ template <bool kWide>
     }
     long last = tables == nullptr ? ArmedRun(text, i, n)
                                   : SkipCodeIn<kWide>(text, i, n, *tables);
-    if (last + 1 >= n ||
-        !kSteps.of[static_cast<unsigned char>(text[last + 1])]) {
+    if (RunEnds(text, last, n)) {
       return last;
     }
     i = last + 1;

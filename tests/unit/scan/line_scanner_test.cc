@@ -67,6 +67,54 @@ TEST(ParseLineTest, ClassifiesLines) {
   }
 }
 
+// A line's first word is looked up only when its first three letters may
+// begin a keyword: the keywords that lead a line, and the words that share
+// their first two or three letters with one.
+TEST(ParseLineTest, FirstWordOfTheLine) {
+  const ScanCase cases[] = {
+      {"keywords that lead their lines",
+       "do {\n} while (x);\nif (a)\n  return 1;\nelse\n  goto out;\n"
+       "for (;;)\n  break;\nswitch (c) {\ncase 1:\ndefault:\n}\n",
+       V{{"DoCount", 1},
+         {"WhileCount", 1},
+         {"IfCount", 1},
+         {"ReturnCount", 1},
+         {"ElseCount", 1},
+         {"GotoCount", 1},
+         {"ForCount", 1},
+         {"BreakCount", 1},
+         {"SwitchCount", 1},
+         {"CaseCount", 1},
+         {"DefaultCount", 1}}},
+      {"keywords after a tab",
+       "\tstruct s {\n\t};\n\tenum e {\n\t};\n"
+       "\ttypedef int t;\n\tconst int c;\n\tfree(p);\n\texit(1);\n",
+       V{{"StructCount", 1},
+         {"EnumCount", 1},
+         {"TypedefCount", 1},
+         {"ConstCount", 1},
+         {"FreeCount", 1},
+         {"ExitCount", 1}}},
+      {"words that share a keyword's start",
+       "dox(a);\niffy(b);\nretval = 1;\nres = 2;\nstatic int s;\n"
+       "unsigned u;\nexterns(c);\nfreeze(d);\nelsewhere(e);\n",
+       V{{"DoCount", 0},
+         {"IfCount", 0},
+         {"ReturnCount", 0},
+         {"StructCount", 0},
+         {"UnionCount", 0},
+         {"ExitCount", 0},
+         {"FreeCount", 0},
+         {"ElseCount", 0},
+         {"SemicolonCount", 9}}},
+      {"a capital or a digit begins no keyword", "If (a);\nRETURN;\n9if;\n",
+       V{{"IfCount", 0}, {"ReturnCount", 0}, {"SemicolonCount", 3}}},
+  };
+  for (const ScanCase& c : cases) {
+    CheckScanCase(c);
+  }
+}
+
 TEST(ParseLineTest, LineWithoutLineEndIsScannedWhole) {
   RunContext ctx{RunContext::InMemory{}};
   ctx.PhysicalLines = 1;

@@ -229,7 +229,7 @@ long GetComplexity(const RunContext* ctx) {
 
 void FunctionBegin(RunContext* ctx) {
   TrimFunctionName(ctx);
-  const char* name = ctx->FunctionName.c_str();
+  const std::string_view name = ctx->FunctionName;
   if (ctx->NoticeMode) {
     // The rule, the begin line and the notices' title in one format.
     if (ctx->TemplatePending) {
@@ -285,7 +285,7 @@ void EmitFunction(RunContext* ctx, const char* line) {
 
 void FunctionEnd(RunContext* ctx) {
   TrimFunctionName(ctx);
-  Print<kEndLine>(ctx, ctx->FunctionName.c_str(), ctx->PhysicalLines);
+  Print<kEndLine>(ctx, std::string_view(ctx->FunctionName), ctx->PhysicalLines);
 }
 
 namespace {
@@ -299,7 +299,7 @@ void PutFunctionClose(long loc, long eloc, long comments, long blanks,
   static constexpr const char* kClose =
       kNotices ? kJoined<kSumLine, kUnderscoreLine, kLineEnd>
                : kJoined<kSumLine, kLineEnd>;
-  const char* name = ctx->FunctionName.c_str();
+  const std::string_view name = ctx->FunctionName;
   long cyclomatic = GetCycloComplexity(ctx);
   long comparative = GetTestComplexity(ctx);
   if (!ctx->ComplexityMode) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -92,6 +93,17 @@ inline constexpr char kBlanks[kBlankRun + 1] = "                ";
 inline char* PutBlanks(char* out, size_t count) {
   if (count <= kBlankRun) {
     std::memcpy(out, kBlanks, kBlankRun);
+  } else if (count <= 4 * kBlankRun) {
+    // The fields of the report are mostly this wide: 16-byte stores, the
+    // last one ending with the run, none past it.
+    std::memcpy(out, kBlanks, kBlankRun);
+    if (count > 2 * kBlankRun) {
+      std::memcpy(out + kBlankRun, kBlanks, kBlankRun);
+    }
+    if (count > 3 * kBlankRun) {
+      std::memcpy(out + 2 * kBlankRun, kBlanks, kBlankRun);
+    }
+    std::memcpy(out + count - kBlankRun, kBlanks, kBlankRun);
   } else {
     std::memset(out, ' ', count);
   }
@@ -414,6 +426,16 @@ struct KnownFormat {
   static constexpr Read kRead{};
 };
 
+/// An argument as printf takes it: a std::string_view, the text of a
+/// std::string, by its characters.
+template <typename T>
+[[gnu::always_inline]] inline T CArgument(T value) {
+  return value;
+}
+[[gnu::always_inline]] inline const char* CArgument(std::string_view value) {
+  return value.data();
+}
+
 /// Writes one argument as its conversion asks (false as PutString and
 /// PutFixed are), into room asked for already but for %s. The types are
 /// those printf takes for the conversion.
@@ -429,6 +451,11 @@ template <char kConversion, bool kLong, bool kLeft, size_t kWidth,
         std::is_same_v<T, std::conditional_t<kLong, unsigned long, unsigned>>,
         "%u takes an unsigned, %lu an unsigned long");
     PutInteger<false>(out, value, false, kWidth, kLeft);
+  } else if constexpr (kConversion == 's' &&
+                       std::is_same_v<T, std::string_view>) {
+    // The text of a std::string with no NUL in it: its length is known.
+    static_assert(kPrecision < 0, "%.*s takes a C string");
+    PutField(out, value.data(), value.size(), kWidth, kLeft);
   } else if constexpr (kConversion == 's') {
     static_assert(std::is_same_v<T, const char*> || std::is_same_v<T, char*>,
                   "%s takes a C string");
@@ -579,7 +606,7 @@ void EmitFormat(Sink& sink, Args... args) {
     return false;
   };
   if (!put(std::make_index_sequence<Known::kCount>())) {
-    EmitUnchecked(sink, kFormat, args...);
+    EmitUnchecked(sink, kFormat, format::CArgument(args)...);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/format.h"
@@ -441,6 +442,33 @@ TEST(EmitFormatTest, HandsOverWhatItCannotWrite) {
                      'e', 'f');
   EXPECT_EQ(sink.Text(), "held|(null)|         b|c         |d|ef % end");
   ExpectKnownSameAsPrintf<kFixed>(1e300, -1e20, 2.5, 0.5, 7.0);
+}
+
+// A std::string given as a string_view prints as its C string does, on
+// each side of fields from no fill to one wider than the short blank runs,
+// and goes to vsnprintf as its C string with the rest of a format that the
+// pieces cannot write.
+constexpr char kViewFields[] = "%-44s|%46s|%s|%-70s %ld";
+constexpr char kViewFallback[] = "%-20s %f";
+TEST(EmitFormatTest, StringViewPrintsAsItsText) {
+  for (size_t length : {0, 1, 15, 16, 17, 28, 31, 32, 33, 48, 49, 60, 80}) {
+    const std::string text(length, 'n');
+    Sink sink;
+    EmitFormat<kViewFields>(sink, std::string_view(text),
+                            std::string_view(text), std::string_view(text),
+                            std::string_view(text), 7L);
+    char expected[512];
+    std::snprintf(expected, sizeof expected, kViewFields, text.c_str(),
+                  text.c_str(), text.c_str(), text.c_str(), 7L);
+    EXPECT_EQ(sink.Text(), expected) << length;
+  }
+  const std::string name = "drop_through";
+  Sink sink;
+  EmitFormat<kViewFallback>(sink, std::string_view(name), 1e300);
+  std::vector<char> expected(512);
+  std::snprintf(expected.data(), expected.size(), kViewFallback, name.c_str(),
+                1e300);
+  EXPECT_EQ(sink.Text(), std::string(expected.data()));
 }
 
 // A text written into a format's %s when the program is compiled prints as

@@ -3,7 +3,9 @@
 
 #include "scan/keywords.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -144,59 +146,15 @@ enum Kw : unsigned char {
   kKeywordCount
 };
 
-constexpr const char* kWords[kKeywordCount] = {"",
-                                               "_exit",
-                                               "abort",
-                                               "alloc",
-                                               "asm",
-                                               "bool",
-                                               "break",
-                                               "calloc",
-                                               "case",
-                                               "catch",
-                                               "class",
-                                               "const_cast",
-                                               "const",
-                                               "default",
-                                               "delete",
-                                               "do",
-                                               "dynamic_cast",
-                                               "else",
-                                               "enum",
-                                               "exit",
-                                               "false",
-                                               "for",
-                                               "free",
-                                               "friend",
-                                               "goto",
-                                               "if",
-                                               "malloc",
-                                               "mutable",
-                                               "namespace",
-                                               "new",
-                                               "operator",
-                                               "overload",
-                                               "private",
-                                               "protected",
-                                               "public",
-                                               "realloc",
-                                               "reinterpret_cast",
-                                               "return",
-                                               "static_cast",
-                                               "struct",
-                                               "switch",
-                                               "template",
-                                               "this",
-                                               "throw",
-                                               "true",
-                                               "try",
-                                               "typedef",
-                                               "typeid",
-                                               "union",
-                                               "using",
-                                               "virtual",
-                                               "wchar_t",
-                                               "while"};
+// The letters of each keyword, in the order of Kw (kNoKeyword has none).
+static_assert(std::size(kKeywordWords) + 1 == kKeywordCount);
+constexpr std::array<const char*, kKeywordCount> kWords = [] {
+  std::array<const char*, kKeywordCount> words{""};
+  for (size_t k = 0; k < std::size(kKeywordWords); ++k) {
+    words[k + 1] = kKeywordWords[k];
+  }
+  return words;
+}();
 
 // Runs are measured up to this many characters; kLongRun stands for any
 // run longer than the longest keyword.

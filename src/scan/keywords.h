@@ -5,6 +5,23 @@
 
 namespace qvx {
 
+/// The keywords the step knows, in the order that keywords.cc numbers them:
+/// what a word must spell to be one.
+inline constexpr const char* kKeywordWords[] = {
+    "_exit",     "abort",       "alloc",      "asm",
+    "bool",      "break",       "calloc",     "case",
+    "catch",     "class",       "const_cast", "const",
+    "default",   "delete",      "do",         "dynamic_cast",
+    "else",      "enum",        "exit",       "false",
+    "for",       "free",        "friend",     "goto",
+    "if",        "malloc",      "mutable",    "namespace",
+    "new",       "operator",    "overload",   "private",
+    "protected", "public",      "realloc",    "reinterpret_cast",
+    "return",    "static_cast", "struct",     "switch",
+    "template",  "this",        "throw",      "true",
+    "try",       "typedef",     "typeid",     "union",
+    "using",     "virtual",     "wchar_t",    "while"};
+
 /// At a lowercase letter or '_' in code: when a keyword begins at i (the
 /// character before it allows one), counts it and runs what it triggers.
 /// Changed when that was a scope keyword (do, else, for, if, while), which

@@ -159,15 +159,6 @@ constexpr ByteTable<CodeClass> kCodeClass[2][2] = {
     {CodeClasses(false, false), CodeClasses(false, true)},
     {CodeClasses(true, false), CodeClasses(true, true)}};
 
-// The first three characters of the keywords, or the whole of one that
-// has two.
-constexpr const char* kKeywordStarts[] = {
-    "_ex", "abo", "all", "asm", "boo", "bre", "cal", "cas", "cat", "cla",
-    "con", "def", "del", "do",  "dyn", "els", "enu", "exi", "fal", "for",
-    "fre", "fri", "got", "if",  "mal", "mut", "nam", "new", "ope", "ove",
-    "pri", "pro", "pub", "rea", "rei", "ret", "sta", "str", "swi", "tem",
-    "thi", "thr", "tru", "try", "typ", "uni", "usi", "vir", "wch", "whi"};
-
 // What may stand before a keyword's first letter, the pairs of letters
 // that begin a keyword, and the third letters that may follow a pair: a
 // word that begins otherwise is no keyword. The third letters are kept by
@@ -187,7 +178,8 @@ struct WordStartTable {
       pairs[k] = 0;
       thirds[k] = 0;
     }
-    for (const char* start : kKeywordStarts) {
+    // A keyword's first three letters, or the whole of one that has two.
+    for (const char* start : kKeywordWords) {
       unsigned key = static_cast<unsigned char>(start[0]) * 256u +
                      static_cast<unsigned char>(start[1]);
       pairs[key / 64] |= uint64_t{1} << (key % 64);

@@ -203,21 +203,34 @@ bool LineReader::Next(std::string_view* piece) {
 
 std::string_view LineReader::NextChunk() {
   // The usual line that goes on past the 64 bytes known, begun in them or
-  // at their end: it ends in the next 64 unless they hold no LF. Those come
-  // wholly before the next NUL, which may end the block. With none known
-  // (kNoChunk) only a line at 0 passes, and the next 64 are the first.
-  const size_t next = chunk_ + kChunk;
-  if (begin_ - chunk_ <= kChunk && next_nul_ >= next + kChunk) {
-    const uint64_t ends = LineEnds(base_ + next);
+  // at their end: it ends in one of the next 64-byte steps that come wholly
+  // before the next NUL, which may end the block, most often in the first.
+  // With none known (kNoChunk) only a line at 0 passes, and the next 64 are
+  // the first.
+  char* const base = base_;
+  const size_t begin = begin_;
+  const size_t nul = next_nul_;
+  size_t next = chunk_ + kChunk;
+  if (begin - chunk_ <= kChunk && next + kChunk <= nul) {
+    uint64_t ends = LineEnds(base + next);
     if (ends != 0) {
-      chunk_ = next;
-      line_ends_ = ends;
-      later_ = ends & (ends - 1);
-      const size_t end =
-          next + static_cast<unsigned>(__builtin_ctzll(ends)) + 1;
-      const std::string_view piece(base_ + begin_, end - begin_);
-      HandOut(base_, end);
-      return piece;
+      // Less than 128 bytes from begin: within a piece.
+      return TakeLine(base, begin, next, ends);
+    }
+    // A longer line, up to a piece.
+    for (;;) {
+      next += kChunk;
+      if (next + kChunk > nul || next >= begin + kPieceSize) {
+        break;
+      }
+      ends = LineEnds(base + next);
+      if (ends != 0) {
+        if (next + static_cast<unsigned>(__builtin_ctzll(ends)) <
+            begin + kPieceSize) {
+          return TakeLine(base, begin, next, ends);
+        }
+        break;
+      }
     }
   }
   std::string_view piece;

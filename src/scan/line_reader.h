@@ -54,18 +54,21 @@ class LineReader {
   /// count of trailing zeros. The piece is returned, in registers; at the
   /// end of the file or at a read error, a view without data.
   std::string_view NextInline() {
-    RestoreSaved();
+    // Each field is read before the byte is put back: a store of a char
+    // could change any of them, and they would be read again after it.
+    char* const base = base_;
+    const size_t begin = begin_;
     const uint64_t later = later_;
+    const size_t chunk = chunk_;
+    base[begin] = saved_byte_;
     if (later == 0) [[unlikely]] {
       return NextChunk();
     }
     later_ = later & (later - 1);
     const size_t end =
-        chunk_ + static_cast<unsigned>(__builtin_ctzll(later)) + 1;
-    char* base = base_;
-    const std::string_view piece(base + begin_, end - begin_);
+        chunk + static_cast<unsigned>(__builtin_ctzll(later)) + 1;
     HandOut(base, end);
-    return piece;
+    return std::string_view(base + begin, end - begin);
   }
 
   /// The bytes read and not yet handed out, up to the next NUL: whole lines
@@ -92,8 +95,8 @@ class LineReader {
   // chunk_ when no line ends are known: begin_ - chunk_ is never below 64.
   static constexpr size_t kNoChunk = ~size_t{0} - (kChunk - 1);
 
-  // Next for a piece whose line end is not among later_, most often in the
-  // next 64 bytes.
+  // Next for a piece whose line end is not among later_: most often in the
+  // next 64 bytes, else in one of the few after them.
   std::string_view NextChunk();
   // Next for any piece: a line that holds a NUL, is longer than a piece or
   // is the last of the block.
@@ -110,6 +113,17 @@ class LineReader {
     begin_ = end;
     saved_byte_ = base[end];
     base[end] = '\0';
+  }
+  // Hands out the line from `begin` to the first of `ends`, the line ends
+  // of the 64 bytes at `chunk`, which become the ones known.
+  std::string_view TakeLine(char* base, size_t begin, size_t chunk,
+                            uint64_t ends) {
+    chunk_ = chunk;
+    line_ends_ = ends;
+    later_ = ends & (ends - 1);
+    const size_t end = chunk + static_cast<unsigned>(__builtin_ctzll(ends)) + 1;
+    HandOut(base, end);
+    return std::string_view(base + begin, end - begin);
   }
   void Fill();
   void Convert();

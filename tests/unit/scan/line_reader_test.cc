@@ -169,6 +169,39 @@ TEST(LineReaderTest, ManyLineEndsInEach64Bytes) {
   }
 }
 
+TEST(LineReaderTest, LinesLongerThan64BytesUpToAPiece) {
+  // A line that goes on past the 64 bytes after its start ends in one of
+  // the next steps: lines of every length from 60 to 530 bytes, each run of
+  // them shifted by one byte more, so that line ends fall on both sides of
+  // each 64-byte boundary, of the piece size and of the blocks. Some lines
+  // hold a NUL at the end of a step or just before their LF, and some end
+  // in CR LF.
+  for (size_t shift = 0; shift < 65; shift += 4) {
+    std::string bytes(shift, 's');
+    bytes += '\n';
+    for (size_t length = 60; length <= 530; ++length) {
+      std::string line(length, 'x');
+      if (length % 37 == 0) {
+        line[(64 - bytes.size() % 64) % length] = '\0';
+      } else if (length % 41 == 0) {
+        line.back() = '\0';
+      }
+      if (length % 5 == 0) {
+        line += '\r';
+      }
+      bytes += line + '\n';
+    }
+    const std::vector<std::string> expected = ModelPieces(bytes);
+    for (size_t block : {size_t{64}, size_t{700}, size_t{1} << 18}) {
+      for (bool take_lines : {false, true}) {
+        SCOPED_TRACE("shift " + std::to_string(shift) + " block " +
+                     std::to_string(block) + (take_lines ? " taking" : ""));
+        EXPECT_EQ(Pieces(bytes, block, take_lines), expected);
+      }
+    }
+  }
+}
+
 TEST(LineReaderTest, ShortReadsFromAPipe) {
   // A read from a pipe returns what has been written so far: the line ends
   // searched for before a read must not hide those that it brings.

@@ -6,34 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace qvx {
 
 namespace {
 // Room after the data for an appended LF and a NUL.
 constexpr size_t kSlack = 2;
-
-// A bit for each LF of the 64 bytes at `p`, which is aligned to 64.
-uint64_t LineEnds(const char* p) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  auto bits = [&](int k) {
-    __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(p) + k);
-    return static_cast<uint64_t>(
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
-  };
-  return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
-#else
-  uint64_t bits = 0;
-  for (int i = 0; i < 64; ++i) {
-    bits |= static_cast<uint64_t>(p[i] == '\n') << i;
-  }
-  return bits;
-#endif
-}
 }  // namespace
 
 LineReader::LineReader(int fd, size_t block_size, long file_size)
@@ -201,43 +178,34 @@ bool LineReader::Next(std::string_view* piece) {
   return true;
 }
 
-std::string_view LineReader::NextChunk() {
-  // The usual line that goes on past the 64 bytes known, begun in them or
-  // at their end: it ends in one of the next 64-byte steps that come wholly
-  // before the next NUL, which may end the block, most often in the first.
-  // With none known (kNoChunk) only a line at 0 passes, and the next 64 are
-  // the first.
+std::string_view LineReader::NextLongLine(size_t next) {
   char* const base = base_;
   const size_t begin = begin_;
   const size_t nul = next_nul_;
-  size_t next = chunk_ + kChunk;
-  if (begin - chunk_ <= kChunk && next + kChunk <= nul) {
-    uint64_t ends = LineEnds(base + next);
-    if (ends != 0) {
-      // Less than 128 bytes from begin: within a piece.
-      return TakeLine(base, begin, next, ends);
+  // The steps that come wholly before the next NUL, up to a piece.
+  for (;;) {
+    next += kChunk;
+    if (next + kChunk > nul || next >= begin + kPieceSize) {
+      break;
     }
-    // A longer line, up to a piece.
-    for (;;) {
-      next += kChunk;
-      if (next + kChunk > nul || next >= begin + kPieceSize) {
-        break;
+    const uint64_t ends = LineEnds(base + next);
+    if (ends != 0) {
+      if (next + static_cast<unsigned>(__builtin_ctzll(ends)) <
+          begin + kPieceSize) {
+        return TakeLine(base, begin, next, ends);
       }
-      ends = LineEnds(base + next);
-      if (ends != 0) {
-        if (next + static_cast<unsigned>(__builtin_ctzll(ends)) <
-            begin + kPieceSize) {
-          return TakeLine(base, begin, next, ends);
-        }
-        break;
-      }
+      break;
     }
   }
+  return NextAny();
+}
+
+std::string_view LineReader::NextAny() {
   std::string_view piece;
   return NextPiece(&piece) ? piece : std::string_view();
 }
 
-// Out of line, so that NextChunk saves no registers.
+// Out of line, so that NextAny saves no registers.
 [[gnu::noinline]] bool LineReader::NextPiece(std::string_view* piece) {
   char* base = base_;
   for (;;) {

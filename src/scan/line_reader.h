@@ -5,6 +5,10 @@
 #include <memory>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "scan/kept_line.h"
 
 namespace qvx {
@@ -62,7 +66,21 @@ class LineReader {
     const size_t chunk = chunk_;
     base[begin] = saved_byte_;
     if (later == 0) [[unlikely]] {
-      return NextChunk();
+      // The usual line that goes on past the 64 bytes known, begun in them
+      // or at their end: it ends in the next 64 unless they hold no LF.
+      // Those must come wholly before the next NUL, which may end the
+      // block. With none known (kNoChunk) only a line at 0 passes, and the
+      // next 64 are the first.
+      const size_t next = chunk + kChunk;
+      if (begin - chunk > kChunk || next + kChunk > next_nul_) [[unlikely]] {
+        return NextAny();
+      }
+      const uint64_t ends = LineEnds(base + next);
+      if (ends == 0) [[unlikely]] {
+        return NextLongLine(next);
+      }
+      // Less than 128 bytes from begin: within a piece.
+      return TakeLine(base, begin, next, ends);
     }
     later_ = later & (later - 1);
     const size_t end =
@@ -95,9 +113,30 @@ class LineReader {
   // chunk_ when no line ends are known: begin_ - chunk_ is never below 64.
   static constexpr size_t kNoChunk = ~size_t{0} - (kChunk - 1);
 
-  // Next for a piece whose line end is not among later_: most often in the
-  // next 64 bytes, else in one of the few after them.
-  std::string_view NextChunk();
+  // A bit for each LF of the 64 bytes at `p`, which is aligned to 64.
+  static uint64_t LineEnds(const char* p) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    auto bits = [&](int k) {
+      __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(p) + k);
+      return static_cast<uint64_t>(
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
+    };
+    return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+#else
+    uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i) {
+      bits |= static_cast<uint64_t>(p[i] == '\n') << i;
+    }
+    return bits;
+#endif
+  }
+  // Next for a line that goes on past the 64 bytes at `next`, which follow
+  // those known and hold no LF: it most often ends in one of the few after
+  // them.
+  std::string_view NextLongLine(size_t next);
+  // Next for any piece, by NextPiece.
+  std::string_view NextAny();
   // Next for any piece: a line that holds a NUL, is longer than a piece or
   // is the last of the block.
   bool NextPiece(std::string_view* piece);
@@ -129,7 +168,9 @@ class LineReader {
   void Convert();
   void FindNul();
   // Puts back the byte that the NUL after the last piece stands on.
-  void RestoreSaved() { base_[begin_] = saved_byte_; }
+  void RestoreSaved() {
+    base_[begin_] = saved_byte_;
+  }
   // Lets the kept line copy the piece it may refer to.
   void Release() {
     if (kept_ != nullptr) {

@@ -235,8 +235,8 @@ std::string_view LineReader::NextAny() {
       start[avail] = '\n';
       start[avail + 1] = '\0';
       begin_ = ready_end_;
-      saved_byte_ = '\n';  // the LF just written, on which begin_ stands
-      chunk_ = kNoChunk;   // and which is not known
+      saved_byte_ = '\n';   // the LF just written, on which begin_ stands
+      chunk_ = kLostChunk;  // and which is not known
       later_ = 0;
       const void* nul = std::memchr(start, '\0', avail + 2);
       *piece = std::string_view(

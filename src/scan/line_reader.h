@@ -69,10 +69,10 @@ class LineReader {
       // The usual line that goes on past the 64 bytes known, begun in them
       // or at their end: it ends in the next 64 unless they hold no LF.
       // Those must come wholly before the next NUL, which may end the
-      // block. With none known (kNoChunk) only a line at 0 passes, and the
-      // next 64 are the first.
+      // block. With none known, the next 64 are the first (kNoChunk) or
+      // none (kLostChunk).
       const size_t next = chunk + kChunk;
-      if (begin - chunk > kChunk || next + kChunk > next_nul_) [[unlikely]] {
+      if (next + kChunk > next_nul_) [[unlikely]] {
         return NextAny();
       }
       const uint64_t ends = LineEnds(base + next);
@@ -98,7 +98,7 @@ class LineReader {
     begin_ += bytes;
     saved_byte_ = base_[begin_];
     // The line ends after the bytes passed over are found again.
-    chunk_ = kNoChunk;
+    chunk_ = kLostChunk;
     later_ = 0;
   }
 
@@ -110,8 +110,12 @@ class LineReader {
   static constexpr size_t kChunk = 64;
   // Bytes behind the data that a scanner may read (zeroed).
   static constexpr size_t kOverRead = 64;
-  // chunk_ when no line ends are known: begin_ - chunk_ is never below 64.
+  // chunk_ when no line ends are known and begin_ is 0: the 64 bytes after
+  // it are the first, and begin_ - chunk_ is never below 64.
   static constexpr size_t kNoChunk = ~size_t{0} - (kChunk - 1);
+  // chunk_ when no line ends are known elsewhere: no 64 bytes after it lie
+  // in the buffer, and begin_ - chunk_ is never below 64.
+  static constexpr size_t kLostChunk = ~size_t{0} / 2;
 
   // A bit for each LF of the 64 bytes at `p`, which is aligned to 64.
   static uint64_t LineEnds(const char* p) {
@@ -196,7 +200,8 @@ class LineReader {
   // out.
   char saved_byte_ = 0;
   // A bit for each LF in the 64 bytes from chunk_, which is a multiple of
-  // 64 (or kNoChunk); bytes past ready_end_ are never LF.
+  // 64 (or kNoChunk, kLostChunk); bytes past ready_end_ are never LF. When
+  // it is a multiple of 64, begin_ lies in the 64 bytes or at their end.
   size_t chunk_ = kNoChunk;
   uint64_t line_ends_ = 0;
   // LaterLineEnds, less those handed out since; 0 when not known. Each one

@@ -76,10 +76,9 @@ void LineReader::Fill() {
 }
 
 void LineReader::FindNul() {
-  char* base = base_;
-  const void* nul = std::memchr(base + begin_, '\0', ready_end_ - begin_);
-  next_nul_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - base)
-                  : ready_end_;
+  // The zeroed bytes after those read end the search.
+  const size_t nul = begin_ + std::strlen(base_ + begin_);
+  next_nul_ = nul < ready_end_ ? nul : ready_end_;
 }
 
 // Folds CR LF pairs in [ready_end_, raw_end_). A CR that is the last byte

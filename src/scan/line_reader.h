@@ -67,19 +67,27 @@ class LineReader {
     base[begin] = saved_byte_;
     if (later == 0) [[unlikely]] {
       // The usual line that goes on past the 64 bytes known, begun in them
-      // or at their end: it ends in the next 64 unless they hold no LF.
-      // Those must come wholly before the next NUL, which may end the
-      // block. With none known, the next 64 are the first (kNoChunk) or
-      // none (kLostChunk).
-      const size_t next = chunk + kChunk;
-      if (next + kChunk > next_nul_) [[unlikely]] {
+      // or at their end: it ends in the next 64 unless they hold no LF, or
+      // else, as lines of data often do, in the 64 after. Those must come
+      // wholly before the next NUL, which may end the block. With none
+      // known, the next 64 are the first (kNoChunk) or none (kLostChunk).
+      const size_t nul = next_nul_;
+      size_t next = chunk + kChunk;
+      if (next + kChunk > nul) [[unlikely]] {
         return NextAny();
       }
-      const uint64_t ends = LineEnds(base + next);
+      uint64_t ends = LineEnds(base + next);
       if (ends == 0) [[unlikely]] {
-        return NextLongLine(next);
+        next += kChunk;
+        if (next + kChunk > nul) [[unlikely]] {
+          return NextAny();
+        }
+        ends = LineEnds(base + next);
+        if (ends == 0) [[unlikely]] {
+          return NextLongLine(next);
+        }
       }
-      // Less than 128 bytes from begin: within a piece.
+      // Less than 192 bytes from begin: within a piece.
       return TakeLine(base, begin, next, ends);
     }
     later_ = later & (later - 1);
@@ -135,9 +143,9 @@ class LineReader {
     return bits;
 #endif
   }
-  // Next for a line that goes on past the 64 bytes at `next`, which follow
-  // those known and hold no LF: it most often ends in one of the few after
-  // them.
+  // Next for a line that goes on past the 64 bytes at `next`, which lie
+  // between those known and the next NUL and hold no LF, as the 64 before
+  // them: it most often ends in one of the few after them.
   std::string_view NextLongLine(size_t next);
   // Next for any piece, by NextPiece.
   std::string_view NextAny();

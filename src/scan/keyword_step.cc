@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "notice/notice.h"
 #include "recognise/function.h"
 #include "recognise/macro.h"
@@ -15,19 +19,6 @@
 namespace qvx {
 
 namespace {
-
-// True when the letters of `word` stand at position i. Returns the position
-// just after them in *after.
-inline bool Word(const char* text, long i, const char* word, long* after) {
-  long k = 0;
-  for (; word[k] != '\0'; ++k) {
-    if (text[i + k] != word[k]) {
-      return false;
-    }
-  }
-  *after = i + k;
-  return true;
-}
 
 inline void EndStructState(RunContext* ctx) {
   // Mostly neither is pending: one test for both.
@@ -88,7 +79,60 @@ void Assignment(RunContext* ctx) {
   }
 }
 
-// The '#' of a directive.
+// The position of the first blank, tab, '(', line end or NUL from position
+// n: where the name of a #define ends. Reads up to 15 bytes past that NUL,
+// which are readable behind a piece of the line reader.
+inline long MacroNameEnd(const char* text, long n) {
+#if defined(__SSE2__)
+  const __m128i paren = _mm_set1_epi8('(');
+  for (;; n += 16) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n));
+    // Each of these characters is at most '(', which the characters of a
+    // name seldom are: only a block that holds such a byte is compared.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, paren), v)) == 0) {
+      continue;
+    }
+    const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    const __m128i others = _mm_or_si128(_mm_cmpeq_epi8(v, paren),
+                                        _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    const unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(blanks, ends), others)));
+    if (mask != 0) {
+      return n + __builtin_ctz(mask);
+    }
+  }
+#else
+  return n + static_cast<long>(std::strcspn(text + n, " \t(\n\r"));
+#endif
+}
+
+// A #define whose word ends before position `after`. Apart from Directive,
+// so that the other directives save no registers.
+[[gnu::noinline]] StepResult Define(long passed, const char* text, long after,
+                                    RunContext* ctx) {
+  ++ctx->DefineCount;
+  ctx->DefineLine = 1;
+  long start = after;
+  while (IsBlank(text[start])) {
+    ++start;
+  }
+  const long end = MacroNameEnd(text, start);
+  const long length = end - start < 79 ? end - start : 79;
+  ctx->MacroName.assign(text + start, static_cast<size_t>(length));
+  if (text[end] == '(') {
+    ctx->InMacro = 1;
+    MacroBegin(ctx);
+    ++ctx->MacroCount;
+  }
+  return {passed, false};
+}
+
+// The '#' of a directive. The words after it are compared whole: the
+// piece's NUL and the bytes behind it end a shorter text.
 StepResult Directive(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
   ctx->PreprocessorLine = 1;
@@ -104,26 +148,11 @@ StepResult Directive(LineRecord* rec, long i, RunContext* ctx) {
     ++q;
   }
   ++ctx->PreprocessorCount;
-  long after = 0;
-  if (Word(text, q, "define", &after) && IsWhite(text[after])) {
-    ++ctx->DefineCount;
-    ctx->DefineLine = 1;
-    ctx->MacroName.clear();
-    long n = after;
-    while (IsBlank(text[n])) {
-      ++n;
-    }
-    long start = n;
-    // The name ends at a blank, a tab, '(', the line end or the text's end.
-    n += static_cast<long>(std::strcspn(text + n, " \t(\n\r"));
-    long length = n - start < 79 ? n - start : 79;
-    ctx->MacroName.assign(text + start, static_cast<size_t>(length));
-    if (text[n] == '(') {
-      ctx->InMacro = 1;
-      MacroBegin(ctx);
-      ++ctx->MacroCount;
-    }
-  } else if (Word(text, q, "include", &after) && IsWhite(text[after])) {
+  const char* word = text + q;
+  if (std::memcmp(word, "define", 6) == 0 && IsWhite(word[6])) {
+    return Define(q - 1 - i, text, q + 6, ctx);
+  }
+  if (std::memcmp(word, "include", 7) == 0 && IsWhite(word[7])) {
     ++ctx->IncludeCount;
   }
   return {q - 1 - i, false};

@@ -110,6 +110,22 @@ inline long MacroNameEnd(const char* text, long n) {
 #endif
 }
 
+// The name of a #define, text[start, end), where a function-like macro
+// begins (function_like) or is open. The name is read only at the first line
+// of such a macro and at the end of its last, where it is the last name met
+// by then: a name met while none is open or begins is never read, and is
+// not kept.
+[[gnu::noinline]] void MacroDefined(const char* text, long start, long end,
+                                    bool function_like, RunContext* ctx) {
+  const long length = end - start < 79 ? end - start : 79;
+  ctx->MacroName.assign(text + start, static_cast<size_t>(length));
+  if (function_like) {
+    ctx->InMacro = 1;
+    MacroBegin(ctx);
+    ++ctx->MacroCount;
+  }
+}
+
 // A #define whose word ends before position `after`. Apart from Directive,
 // so that the other directives save no registers.
 [[gnu::noinline]] StepResult Define(long passed, const char* text, long after,
@@ -121,12 +137,9 @@ inline long MacroNameEnd(const char* text, long n) {
     ++start;
   }
   const long end = MacroNameEnd(text, start);
-  const long length = end - start < 79 ? end - start : 79;
-  ctx->MacroName.assign(text + start, static_cast<size_t>(length));
-  if (text[end] == '(') {
-    ctx->InMacro = 1;
-    MacroBegin(ctx);
-    ++ctx->MacroCount;
+  const bool function_like = text[end] == '(';
+  if (function_like || ctx->InMacro) {
+    MacroDefined(text, start, end, function_like, ctx);
   }
   return {passed, false};
 }

@@ -1,6 +1,7 @@
 // The keyword and operator step: counts keywords, operators, braces and
 // directives at each code character and triggers the recognisers.
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -84,25 +85,22 @@ void Assignment(RunContext* ctx) {
 // which are readable behind a piece of the line reader.
 inline long MacroNameEnd(const char* text, long n) {
 #if defined(__SSE2__)
+  // The bytes that end a name, each at most '(': bit c for the byte c.
+  constexpr uint64_t kEnds = 1ull | 1ull << '\t' | 1ull << '\n' | 1ull << '\r' |
+                             1ull << ' ' | 1ull << '(';
   const __m128i paren = _mm_set1_epi8('(');
   for (;; n += 16) {
     const __m128i v =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n));
-    // Each of these characters is at most '(', which the characters of a
-    // name seldom are: only a block that holds such a byte is compared.
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, paren), v)) == 0) {
-      continue;
-    }
-    const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-    const __m128i others = _mm_or_si128(_mm_cmpeq_epi8(v, paren),
-                                        _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    const unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(blanks, ends), others)));
-    if (mask != 0) {
-      return n + __builtin_ctz(mask);
+    // The block's bytes no greater than '(': in a name seldom more than the
+    // one that ends it.
+    unsigned low = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, paren), v)));
+    for (; low != 0; low &= low - 1) {
+      const long at = n + __builtin_ctz(low);
+      if ((kEnds >> static_cast<unsigned char>(text[at])) & 1) {
+        return at;
+      }
     }
   }
 #else

@@ -239,13 +239,11 @@ inline char NextPlain(const char* text, long i) {
 StepResult CloseParen(LineRecord* rec, long i, RunContext* ctx) {
   EndStructState(ctx);
   ++ctx->CloseParenCount;
-  long before = ctx->ParenDepth--;
+  const long depth = --ctx->ParenDepth;
   bool changed = false;
-  if (ctx->InIfCondition && before == 1) {
+  // The ')' that closes the outermost parenthesis ends an open condition.
+  if (depth == 0 && (ctx->InIfCondition | ctx->InWhileCondition) != 0) {
     ctx->InIfCondition = 0;
-    changed = true;
-  }
-  if (ctx->InWhileCondition && ctx->ParenDepth == 0) {
     ctx->InWhileCondition = 0;
     changed = true;
   }

@@ -86,7 +86,8 @@ struct RunContext {
   std::string FunctionName;   // pending or current function
   std::string ClassName;      // name after the last "class"
   std::string TemplateText;   // last line with a counted "template"
-  std::string MacroName;      // name of the last #define (79 characters)
+  std::string MacroName;      // last #define name met where a function-like
+                              // macro begins or is open (79 characters)
   Llist<NameData> MacroList;  // function-like macro names of the run
 
   // --- Current file (report) ------------------------------------------------

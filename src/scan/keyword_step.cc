@@ -1,7 +1,12 @@
 // The keyword and operator step: counts keywords, operators, braces and
 // directives at each code character and triggers the recognisers.
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "notice/notice.h"
 #include "recognise/function.h"
@@ -15,19 +20,6 @@
 namespace qvx {
 
 namespace {
-
-// True when the letters of `word` stand at position i. Returns the position
-// just after them in *after.
-inline bool Word(const char* text, long i, const char* word, long* after) {
-  long k = 0;
-  for (; word[k] != '\0'; ++k) {
-    if (text[i + k] != word[k]) {
-      return false;
-    }
-  }
-  *after = i + k;
-  return true;
-}
 
 inline void EndStructState(RunContext* ctx) {
   // Mostly neither is pending: one test for both.
@@ -88,7 +80,70 @@ void Assignment(RunContext* ctx) {
   }
 }
 
-// The '#' of a directive.
+// The position of the first blank, tab, '(', line end or NUL from position
+// n: where the name of a #define ends. Reads up to 15 bytes past that NUL,
+// which are readable behind a piece of the line reader.
+inline long MacroNameEnd(const char* text, long n) {
+#if defined(__SSE2__)
+  // The bytes that end a name, each at most '(': bit c for the byte c.
+  constexpr uint64_t kEnds = 1ull | 1ull << '\t' | 1ull << '\n' | 1ull << '\r' |
+                             1ull << ' ' | 1ull << '(';
+  const __m128i paren = _mm_set1_epi8('(');
+  for (;; n += 16) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n));
+    // The block's bytes no greater than '(': in a name seldom more than the
+    // one that ends it.
+    unsigned low = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, paren), v)));
+    for (; low != 0; low &= low - 1) {
+      const long at = n + __builtin_ctz(low);
+      if ((kEnds >> static_cast<unsigned char>(text[at])) & 1) {
+        return at;
+      }
+    }
+  }
+#else
+  return n + static_cast<long>(std::strcspn(text + n, " \t(\n\r"));
+#endif
+}
+
+// The name of a #define, text[start, end), where a function-like macro
+// begins (function_like) or is open. The name is read only at the first line
+// of such a macro and at the end of its last, where it is the last name met
+// by then: a name met while none is open or begins is never read, and is
+// not kept.
+[[gnu::noinline]] void MacroDefined(const char* text, long start, long end,
+                                    bool function_like, RunContext* ctx) {
+  const long length = end - start < 79 ? end - start : 79;
+  ctx->MacroName.assign(text + start, static_cast<size_t>(length));
+  if (function_like) {
+    ctx->InMacro = 1;
+    MacroBegin(ctx);
+    ++ctx->MacroCount;
+  }
+}
+
+// A #define whose word ends before position `after`. Apart from Directive,
+// so that the other directives save no registers.
+[[gnu::noinline]] StepResult Define(long passed, const char* text, long after,
+                                    RunContext* ctx) {
+  ++ctx->DefineCount;
+  ctx->DefineLine = 1;
+  long start = after;
+  while (IsBlank(text[start])) {
+    ++start;
+  }
+  const long end = MacroNameEnd(text, start);
+  const bool function_like = text[end] == '(';
+  if (function_like || ctx->InMacro) {
+    MacroDefined(text, start, end, function_like, ctx);
+  }
+  return {passed, false};
+}
+
+// The '#' of a directive. The words after it are compared whole: the
+// piece's NUL and the bytes behind it end a shorter text.
 StepResult Directive(LineRecord* rec, long i, RunContext* ctx) {
   const char* text = rec->text;
   ctx->PreprocessorLine = 1;
@@ -104,26 +159,11 @@ StepResult Directive(LineRecord* rec, long i, RunContext* ctx) {
     ++q;
   }
   ++ctx->PreprocessorCount;
-  long after = 0;
-  if (Word(text, q, "define", &after) && IsWhite(text[after])) {
-    ++ctx->DefineCount;
-    ctx->DefineLine = 1;
-    ctx->MacroName.clear();
-    long n = after;
-    while (IsBlank(text[n])) {
-      ++n;
-    }
-    long start = n;
-    // The name ends at a blank, a tab, '(', the line end or the text's end.
-    n += static_cast<long>(std::strcspn(text + n, " \t(\n\r"));
-    long length = n - start < 79 ? n - start : 79;
-    ctx->MacroName.assign(text + start, static_cast<size_t>(length));
-    if (text[n] == '(') {
-      ctx->InMacro = 1;
-      MacroBegin(ctx);
-      ++ctx->MacroCount;
-    }
-  } else if (Word(text, q, "include", &after) && IsWhite(text[after])) {
+  const char* word = text + q;
+  if (std::memcmp(word, "define", 6) == 0 && IsWhite(word[6])) {
+    return Define(q - 1 - i, text, q + 6, ctx);
+  }
+  if (std::memcmp(word, "include", 7) == 0 && IsWhite(word[7])) {
     ++ctx->IncludeCount;
   }
   return {q - 1 - i, false};
@@ -199,13 +239,11 @@ inline char NextPlain(const char* text, long i) {
 StepResult CloseParen(LineRecord* rec, long i, RunContext* ctx) {
   EndStructState(ctx);
   ++ctx->CloseParenCount;
-  long before = ctx->ParenDepth--;
+  const long depth = --ctx->ParenDepth;
   bool changed = false;
-  if (ctx->InIfCondition && before == 1) {
+  // The ')' that closes the outermost parenthesis ends an open condition.
+  if (depth == 0 && (ctx->InIfCondition | ctx->InWhileCondition) != 0) {
     ctx->InIfCondition = 0;
-    changed = true;
-  }
-  if (ctx->InWhileCondition && ctx->ParenDepth == 0) {
     ctx->InWhileCondition = 0;
     changed = true;
   }

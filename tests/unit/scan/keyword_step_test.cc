@@ -242,5 +242,57 @@ TEST(KeywordStepTest, ComparisonsAndLogicalOperators) {
   }
 }
 
+// The name of a #define ends at a blank, a tab, '(', the line end or the
+// text's end, sixteen bytes a block, and is kept to 79 characters; under -m
+// and -n the end of a function-like macro shows the last name met by then.
+TEST(KeywordStepTest, MacroNames) {
+  const std::string long_name(90, 'N');
+  const struct {
+    const char* name;
+    std::string source;
+    long macros;
+    std::string shown;  // the -m -n output holds it
+  } cases[] = {
+      {"fifteen letters", "#define ABCDEFGHIJKLMNO(x) x\n", 1,
+       "Macro ..: ABCDEFGHIJKLMNO "},
+      {"sixteen letters", "#define ABCDEFGHIJKLMNOP(x) x\n", 1,
+       "Macro ..: ABCDEFGHIJKLMNOP "},
+      {"seventeen letters", "#define ABCDEFGHIJKLMNOPQ(x) x\n", 1,
+       "Macro ..: ABCDEFGHIJKLMNOPQ "},
+      {"bytes below '(' that end no name",
+       "#define A$B!C%\x01\x0c"
+       "D(x) x\n",
+       1,
+       "Macro ..: A$B!C%\x01\x0c"
+       "D "},
+      {"a tab after the word", "#define\tTAB(x) x\n", 1, "Macro ..: TAB "},
+      {"a blank before '('", "#define OBJ (x)\n", 0, ""},
+      {"a name of 90 letters", "#define " + long_name + "(x) x\n", 1,
+       "Macro ..: " + long_name.substr(0, 79) + "End"},
+      {"an object-like macro before", "#define OBJ 1\n#define F(x) x\n", 1,
+       "Macro ..: F                                             End"},
+      {"a #define on a line of the macro", "#define F(x) \\\n#define G 1\n", 1,
+       "Macro ..: G                                             End"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunContext ctx{RunContext::InMemory{}};
+    ctx.MacroMode = 1;
+    ctx.NoticeMode = 1;
+    ScanSource(c.source, &ctx);
+    EXPECT_EQ(ctx.MacroCount, c.macros);
+    EXPECT_NE(ctx.Out.Text().find(c.shown), std::string::npos)
+        << ctx.Out.Text();
+  }
+}
+
+// A #define whose name runs up to the end of a piece that has no line end.
+TEST(KeywordStepTest, MacroNameUpToTheTextsEnd) {
+  RunContext ctx{RunContext::InMemory{}};
+  ParseLine(Padded("#define AT_THE_END_OF_THE_TEXT"), 1, &ctx);
+  EXPECT_EQ(ctx.DefineCount, 1);
+  EXPECT_EQ(ctx.MacroCount, 0);
+}
+
 }  // namespace
 }  // namespace qvx

@@ -34,7 +34,7 @@ bool IsNameStart(char c) {
 }
 
 // Drops one trailing line end from the function name before it is shown.
-void TrimFunctionName(RunContext* ctx) {
+[[gnu::always_inline]] inline void TrimFunctionName(RunContext* ctx) {
   std::string& name = ctx->FunctionName;
   if (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
     name.pop_back();
@@ -74,22 +74,39 @@ inline bool StopsName(char c) {
   return c == '(' || c == '/' || c == '*' || IsBlank(c);
 }
 
-// The last position at or before p whose character StopsName, or -1.
+#if defined(__SSE2__)
+// The places in the 16 bytes at `text` whose character StopsName, as bits.
+inline unsigned NameStops(const char* text) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  __m128i hit = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('(')),
+                   _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))),
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('*')),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// The last position at or before p whose character StopsName, or -1. When
+// kPadded, the 16 bytes from the text's start can be read, and the last
+// stretch before p shorter than a block is looked at in one.
+template <bool kPadded>
 long LastNameStop(const char* text, long p) {
 #if defined(__SSE2__)
   for (; p >= 15; p -= 16) {
-    __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p - 15));
-    __m128i hit = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('(')),
-                     _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('*')),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    unsigned mask = NameStops(text + p - 15);
     if (mask != 0) {
       return p - 15 + (31 - __builtin_clz(mask));
     }
+  }
+  if constexpr (kPadded) {
+    if (p < 0) {
+      return -1;
+    }
+    // The places 0 .. p.
+    unsigned mask = NameStops(text) & ((2u << p) - 1);
+    return mask != 0 ? 31 - __builtin_clz(mask) : -1;
   }
 #endif
   while (p >= 0 && !StopsName(text[p])) {
@@ -101,11 +118,12 @@ long LastNameStop(const char* text, long p) {
 // Collects the name that ends at p (a character that is no blank)
 // backwards into *name: up to a '(', or up to and without a '*' or a blank
 // before a character taken; a block comment is passed over with the blanks
-// before it.
+// before it. kPadded as for LastNameStop.
+template <bool kPadded>
 void CollectName(const char* text, long p, std::string* name) {
   // Mostly the name is one run up to a '(', a '*', a blank or the text's
   // start: one copy.
-  long stop = LastNameStop(text, p);
+  long stop = LastNameStop<kPadded>(text, p);
   if (stop < p && (stop < 0 || text[stop] != '/')) {
     name->assign(text + stop + 1, static_cast<size_t>(p - stop));
     return;
@@ -148,19 +166,43 @@ long SpacesBefore(const LineRecord& rec, long i, const RunContext* ctx) {
 
 namespace {
 
+// NextCharAt(text, p) == '*', with no call when the character after p is
+// itself the next one: no blank, no '/' and not the text's end.
+inline bool StarFollows(const char* text, long p) {
+  char c = text[p + 1];
+  if (c == '/' || c == '\0' || IsBlank(c)) {
+    return NextCharAt(text, p) == '*';
+  }
+  return c == '*';
+}
+
+// Moves *p from the '(' of a pointer declarator, a '*' after it, to where
+// its name ends: before the next '('. False, *p just after the '(', when
+// the text holds one '(' only: the search ends there.
+[[gnu::noinline]] bool PointerDeclarator(const char* text, long* p) {
+  long q = *p + 1;
+  *p = q;
+  const char* first_paren = std::strchr(text, '(');
+  if (first_paren == nullptr || first_paren == std::strrchr(text, '(')) {
+    return false;
+  }
+  long length = static_cast<long>(std::strlen(text));
+  while (q < length && text[q] != '(' && NextCharAt(text, q) != '*') {
+    ++q;
+  }
+  *p = q;
+  return true;
+}
+
 // GetFunction from p, which stands before the text's end and in front of
-// any "//" comment; FunctionName is empty.
-long NameBefore(const char* text, long p, RunContext* ctx) {
-  if (NextCharAt(text, p) == '*') {
+// any "//" comment; FunctionName is empty. kPadded as for LastNameStop.
+template <bool kPadded>
+[[gnu::always_inline]] inline long NameBefore(const char* text, long p,
+                                              RunContext* ctx) {
+  if (StarFollows(text, p)) [[unlikely]] {
     // A pointer declarator: the name is inside, before the next '('.
-    ++p;
-    const char* first_paren = std::strchr(text, '(');
-    if (first_paren == nullptr || first_paren == std::strrchr(text, '(')) {
+    if (!PointerDeclarator(text, &p)) {
       return p;
-    }
-    long length = static_cast<long>(std::strlen(text));
-    while (p < length && text[p] != '(' && NextCharAt(text, p) != '*') {
-      ++p;
     }
   }
   long start = p;
@@ -170,7 +212,7 @@ long NameBefore(const char* text, long p, RunContext* ctx) {
   }
   std::string& name = ctx->FunctionName;
   if (p >= 0 && !IsBlank(text[p])) {
-    CollectName(text, p, &name);
+    CollectName<kPadded>(text, p, &name);
   }
   if (!name.empty() && IsNameStart(name[0])) {
     ctx->FunctionPending = 1;
@@ -195,10 +237,14 @@ long GetFunction(const char* text, long p, RunContext* ctx) {
   if (comment >= 0) {
     p = comment;
   }
-  return NameBefore(text, p, ctx);
+  return NameBefore<false>(text, p, ctx);
 }
 
-long GetFunctionInPiece(const LineRecord& rec, long p, RunContext* ctx) {
+namespace {
+
+// GetFunctionInPiece, inlined into its callers here.
+[[gnu::always_inline]] inline long NameInPiece(const LineRecord& rec, long p,
+                                               RunContext* ctx) {
   if (p >= rec.length) {
     return GetFunction(rec.text, p, ctx);
   }
@@ -211,7 +257,29 @@ long GetFunctionInPiece(const LineRecord& rec, long p, RunContext* ctx) {
       p = comment;
     }
   }
-  return NameBefore(rec.text, p, ctx);
+  return NameBefore<true>(rec.text, p, ctx);
+}
+
+}  // namespace
+
+long GetFunctionInPiece(const LineRecord& rec, long p, RunContext* ctx) {
+  return NameInPiece(rec, p, ctx);
+}
+
+void TakeFunctionName(const LineRecord& rec, long i, RunContext* ctx) {
+  if (i == rec.first_visible && NextCharAt(rec.text, i) != '*') {
+    // The name stands on the line before, as in old-style definitions.
+    if (ctx->CodeLines == 0) {
+      ctx->CarriedStateRead = 1;
+    }
+    GetFunction(ctx->PrevCodeLine.c_str(),
+                static_cast<long>(ctx->PrevCodeLine.size()) - 1, ctx);
+  } else {
+    NameInPiece(rec, i, ctx);
+  }
+  if (ctx->InClassBody && ctx->FunctionName.find("::") == std::string::npos) {
+    ctx->FunctionName = ctx->ClassName + "::" + ctx->FunctionName;
+  }
 }
 
 long GetCycloComplexity(const RunContext* ctx) {
@@ -429,8 +497,13 @@ void FunctionChecks(long loc, long comments, float white, RunContext* ctx) {
 
 }  // namespace
 
-void KeepRunExtremes(long loc, long cyclomatic, long comparative,
-                     long functional, RunContext* ctx) {
+namespace {
+
+// KeepRunExtremes, inlined into FunctionFinish.
+[[gnu::always_inline]] inline void KeepExtremesOfRun(long loc, long cyclomatic,
+                                                     long comparative,
+                                                     long functional,
+                                                     RunContext* ctx) {
   KeepExtremes(&ctx->RunMaxFunctionLoc, &ctx->RunMinFunctionLoc, loc);
   KeepMax(&ctx->RunMaxCyclomatic, cyclomatic);
   KeepMax(&ctx->RunMaxComparative, comparative);
@@ -438,6 +511,13 @@ void KeepRunExtremes(long loc, long cyclomatic, long comparative,
   if (ctx->KeepFunctionLog) {
     ctx->FunctionLog.push_back({loc, cyclomatic, comparative, functional});
   }
+}
+
+}  // namespace
+
+void KeepRunExtremes(long loc, long cyclomatic, long comparative,
+                     long functional, RunContext* ctx) {
+  KeepExtremesOfRun(loc, cyclomatic, comparative, functional, ctx);
 }
 
 void FunctionFinish(const LineRecord& rec, long i, RunContext* ctx) {
@@ -488,7 +568,7 @@ void FunctionFinish(const LineRecord& rec, long i, RunContext* ctx) {
   KeepMax(&ctx->FileMaxCyclomatic, cyclomatic);
   KeepMax(&ctx->FileMaxComparative, comparative);
   KeepMax(&ctx->FileMaxFunctional, functional);
-  KeepRunExtremes(loc, cyclomatic, comparative, functional, ctx);
+  KeepExtremesOfRun(loc, cyclomatic, comparative, functional, ctx);
   ctx->EnumState = ctx->StructState = ctx->TypedefPending = 0;
   ctx->PreprocessorLine = ctx->KrDeclarationSeen = ctx->NonAnsiHeader = 0;
   ctx->BraceDepth = 0;

@@ -1,5 +1,5 @@
-// Braces, the function-name hook and the friend notice: where the keyword
-// step hands over to the function and class recognisers.
+// Braces and the friend notice: where the keyword step hands over to the
+// function and class recognisers.
 
 #include <cstring>
 
@@ -14,22 +14,6 @@
 #include "scan/scan_ops.h"
 
 namespace qvx {
-
-void TakeFunctionName(const LineRecord& rec, long i, RunContext* ctx) {
-  if (i == rec.first_visible && NextCharAt(rec.text, i) != '*') {
-    // The name stands on the line before, as in old-style definitions.
-    if (ctx->CodeLines == 0) {
-      ctx->CarriedStateRead = 1;
-    }
-    GetFunction(ctx->PrevCodeLine.c_str(),
-                static_cast<long>(ctx->PrevCodeLine.size()) - 1, ctx);
-  } else {
-    GetFunctionInPiece(rec, i, ctx);
-  }
-  if (ctx->InClassBody && ctx->FunctionName.find("::") == std::string::npos) {
-    ctx->FunctionName = ctx->ClassName + "::" + ctx->FunctionName;
-  }
-}
 
 void FriendClassNotice(const LineRecord& rec, long i, RunContext* ctx) {
   if (!GetBit(ctx->NoticeBits, NoticeFriendClass)) {
@@ -130,6 +114,27 @@ bool LinkageBlock(LineRecord* rec, const RunContext* ctx) {
   return rec->prev_has_cplusplus;
 }
 
+// AloneOnLine(rec, c) for the brace c at position i. A brace is mostly
+// the line's first visible character: then, with no block comment on the
+// line, what LoneChar finds is read from the characters around i alone.
+inline bool BraceAlone(LineRecord* rec, long i, char c) {
+  if (rec->lone_char < 0 && i == rec->first_visible &&
+      !rec->has_block_comment) {
+    const char* text = rec->text;
+    long q = i + 1;
+    while (IsBlank(text[q])) {
+      ++q;
+    }
+    bool alone = text[q] == '\0' || text[q] == '\n' || text[q] == '\r';
+    // Only blanks may stand before it: an invisible character is no blank.
+    for (long k = 0; alone && k < i; ++k) {
+      alone = IsBlank(text[k]);
+    }
+    rec->lone_char = alone ? static_cast<unsigned char>(c) : 0;
+  }
+  return AloneOnLine(rec, c);
+}
+
 }  // namespace
 
 void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
@@ -159,7 +164,7 @@ void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
   }
   ++ctx->BraceDepth;
   ++ctx->OpenBraceCount;
-  if (AloneOnLine(rec, '{')) {
+  if (BraceAlone(rec, i, '{')) {
     ++ctx->BraceOnlyLines;
     rec->non_effective = true;
   }
@@ -168,7 +173,7 @@ void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
 void CloseBrace(LineRecord* rec, long i, RunContext* ctx) {
   ++ctx->CloseBraceCount;
   --ctx->BraceDepth;
-  if (AloneOnLine(rec, '}')) {
+  if (BraceAlone(rec, i, '}')) {
     ++ctx->BraceOnlyLines;
     rec->non_effective = true;
   }

@@ -1,5 +1,6 @@
 #include "recognise/function.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -27,6 +28,45 @@ constexpr char kNameLine[] = "\n  Function: %s\n";
 constexpr char kNameTemplateLine[] = "\n  Function: %s\n  Template: %s\n";
 constexpr char kTemplateLine[] = "  %-59s Line %7ld\n";
 constexpr char kNoticesTitle[] = "~~ Functional Quality Notices ~~";
+
+// Where the first "%.1f" of `format` stands.
+constexpr size_t FixedConversionAt(const char* format) {
+  size_t at = 0;
+  while (!(format[at] == '%' && format[at + 1] == '.' &&
+           format[at + 2] == '1' && format[at + 3] == 'f')) {
+    ++at;  // a format without it does not compile: its end is passed
+  }
+  return at;
+}
+
+// `kFormat` with its first "%.1f" replaced by the text `kValue` (no '%' in
+// it), as the characters of a format.
+template <const char* kFormat, const char* kValue>
+constexpr auto FixedWrittenChars() {
+  constexpr size_t kAt = FixedConversionAt(kFormat);
+  constexpr size_t kRest = kAt + 4;  // what follows the conversion
+  std::array<char,
+             format::TextLength(kFormat) - 4 + format::TextLength(kValue) + 1>
+      chars{};
+  size_t end = 0;
+  for (size_t k = 0; k < kAt; ++k) {
+    chars[end++] = kFormat[k];
+  }
+  for (size_t k = 0; kValue[k] != '\0'; ++k) {
+    chars[end++] = kValue[k];
+  }
+  for (size_t k = kRest; kFormat[k] != '\0'; ++k) {
+    chars[end++] = kFormat[k];
+  }
+  return chars;
+}
+
+// The comments notice of a function without a comment line: its
+// percentage, 0.0, written into the format, so that the most frequent form
+// of the notice converts no double.
+constexpr char kZeroPercent[] = "0.0";
+constexpr const char* kMsgNoFunctionComments = format::StaticText<
+    FixedWrittenChars<kMsgFunctionComments, kZeroPercent>()>::kText;
 
 bool IsNameStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '~' ||
@@ -75,16 +115,25 @@ inline bool StopsName(char c) {
 }
 
 #if defined(__SSE2__)
-// The places in the 16 bytes at `text` whose character StopsName, as bits.
-inline unsigned NameStops(const char* text) {
+// The places in the 16 bytes at `text` whose character is '/' or below,
+// as bits: those of the characters that StopsName are among them.
+inline unsigned LowPlaces(const char* text) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  __m128i hit = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('(')),
-                   _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))),
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('*')),
-                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
-  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8('/')), v)));
+}
+
+// The last of the places `mask` marks from `base` whose character
+// StopsName, or -1.
+inline long LastStopAmong(const char* text, long base, unsigned mask) {
+  while (mask != 0) {
+    int bit = 31 - __builtin_clz(mask);
+    if (StopsName(text[base + bit])) {
+      return base + bit;
+    }
+    mask &= ~(1u << bit);
+  }
+  return -1;
 }
 #endif
 
@@ -92,12 +141,12 @@ inline unsigned NameStops(const char* text) {
 // kPadded, the 16 bytes from the text's start can be read, and the last
 // stretch before p shorter than a block is looked at in one.
 template <bool kPadded>
-long LastNameStop(const char* text, long p) {
+[[gnu::always_inline]] inline long LastNameStop(const char* text, long p) {
 #if defined(__SSE2__)
   for (; p >= 15; p -= 16) {
-    unsigned mask = NameStops(text + p - 15);
-    if (mask != 0) {
-      return p - 15 + (31 - __builtin_clz(mask));
+    long at = LastStopAmong(text, p - 15, LowPlaces(text + p - 15));
+    if (at >= 0) {
+      return at;
     }
   }
   if constexpr (kPadded) {
@@ -105,8 +154,7 @@ long LastNameStop(const char* text, long p) {
       return -1;
     }
     // The places 0 .. p.
-    unsigned mask = NameStops(text) & ((2u << p) - 1);
-    return mask != 0 ? 31 - __builtin_clz(mask) : -1;
+    return LastStopAmong(text, 0, LowPlaces(text) & ((2u << p) - 1));
   }
 #endif
   while (p >= 0 && !StopsName(text[p])) {
@@ -115,19 +163,10 @@ long LastNameStop(const char* text, long p) {
   return p;
 }
 
-// Collects the name that ends at p (a character that is no blank)
-// backwards into *name: up to a '(', or up to and without a '*' or a blank
-// before a character taken; a block comment is passed over with the blanks
-// before it. kPadded as for LastNameStop.
-template <bool kPadded>
-void CollectName(const char* text, long p, std::string* name) {
-  // Mostly the name is one run up to a '(', a '*', a blank or the text's
-  // start: one copy.
-  long stop = LastNameStop<kPadded>(text, p);
-  if (stop < p && (stop < 0 || text[stop] != '/')) {
-    name->assign(text + stop + 1, static_cast<size_t>(p - stop));
-    return;
-  }
+// CollectName character by character, for a name with a block comment or
+// a '/' in it, or one that ends at a stop.
+[[gnu::noinline]] void CollectNameByCharacter(const char* text, long p,
+                                              std::string* name) {
   // Each character is put in front of the last one, into the end of *name;
   // what stays unwritten is dropped.
   name->resize(static_cast<size_t>(p) + 1);
@@ -155,6 +194,23 @@ void CollectName(const char* text, long p, std::string* name) {
     }
   }
   name->erase(0, static_cast<size_t>(out));
+}
+
+// Collects the name that ends at p (a character that is no blank)
+// backwards into *name: up to a '(', or up to and without a '*' or a blank
+// before a character taken; a block comment is passed over with the blanks
+// before it. kPadded as for LastNameStop.
+template <bool kPadded>
+[[gnu::always_inline]] inline void CollectName(const char* text, long p,
+                                               std::string* name) {
+  // Mostly the name is one run up to a '(', a '*', a blank or the text's
+  // start: one copy.
+  long stop = LastNameStop<kPadded>(text, p);
+  if (stop < p && (stop < 0 || text[stop] != '/')) [[likely]] {
+    name->assign(text + stop + 1, static_cast<size_t>(p - stop));
+    return;
+  }
+  CollectNameByCharacter(text, p, name);
 }
 
 }  // namespace
@@ -480,9 +536,14 @@ void FunctionChecks(long loc, long comments, float white, RunContext* ctx) {
       static_cast<double>(comments) / static_cast<double>(lines) <
           static_cast<double>(ctx->MinCommentPercent) / 100.0 &&
       RaiseNotice(ctx, NoticeFunctionComments) && show) {
-    Print<kMsgFunctionComments>(
-        ctx, 100.0 * static_cast<double>(comments) / static_cast<double>(lines),
-        ThresholdInt(ctx->MinCommentPercent));
+    if (comments == 0) {
+      Print<kMsgNoFunctionComments>(ctx, ThresholdInt(ctx->MinCommentPercent));
+    } else {
+      Print<kMsgFunctionComments>(
+          ctx,
+          100.0 * static_cast<double>(comments) / static_cast<double>(lines),
+          ThresholdInt(ctx->MinCommentPercent));
+    }
   }
   if (white < ctx->MinWhitePercent &&
       RaiseNotice(ctx, NoticeFunctionWhiteSpace) && show) {

@@ -28,5 +28,31 @@ TEST(BraceTest, LoneBraceLines) {
   }
 }
 
+// At a file-level '{' the line before is searched for __cplusplus and for
+// a '"' in one pass: extern "C" in each place of a long line or a short
+// one, a quote without it, and both words, where the brace that the
+// __cplusplus decides leaves extern "C" to the brace after it.
+TEST(BraceTest, LinkageBlockAfterExternC) {
+  const V linkage{{"OpenBraceCount", 0}, {"BraceDepth", 0}};
+  const V no_linkage{{"OpenBraceCount", 1}, {"BraceDepth", 1}};
+  const ScanCase cases[] = {
+      {"a short line", "extern \"C\"\n{\n", linkage},
+      {"in the first block", "extern \"C\" int a_rather_long_name;\n{\n",
+       linkage},
+      {"in the block that ends the line",
+       "int a_rather_long_name_xx; extern \"C\"\n{\n", linkage},
+      {"a quote only", "char *s = \"a rather long string\";\n{\n", no_linkage},
+      {"both words, then a brace below file level",
+       "#if __cplusplus /* extern \"C\" */\n{ } {\n",
+       V{{"OpenBraceCount", 0}, {"CloseBraceCount", 1}, {"BraceDepth", 0}}},
+      {"__cplusplus only, then a brace below file level",
+       "#if __cplusplus /* extern C */\n{ } {\n",
+       V{{"OpenBraceCount", 1}, {"CloseBraceCount", 1}, {"BraceDepth", 0}}},
+  };
+  for (const ScanCase& c : cases) {
+    CheckScanCase(c);
+  }
+}
+
 }  // namespace
 }  // namespace qvx

@@ -1,5 +1,6 @@
 #include "recognise/function.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -28,13 +29,52 @@ constexpr char kNameTemplateLine[] = "\n  Function: %s\n  Template: %s\n";
 constexpr char kTemplateLine[] = "  %-59s Line %7ld\n";
 constexpr char kNoticesTitle[] = "~~ Functional Quality Notices ~~";
 
+// Where the first "%.1f" of `format` stands.
+constexpr size_t FixedConversionAt(const char* format) {
+  size_t at = 0;
+  while (!(format[at] == '%' && format[at + 1] == '.' &&
+           format[at + 2] == '1' && format[at + 3] == 'f')) {
+    ++at;  // a format without it does not compile: its end is passed
+  }
+  return at;
+}
+
+// `kFormat` with its first "%.1f" replaced by the text `kValue` (no '%' in
+// it), as the characters of a format.
+template <const char* kFormat, const char* kValue>
+constexpr auto FixedWrittenChars() {
+  constexpr size_t kAt = FixedConversionAt(kFormat);
+  constexpr size_t kRest = kAt + 4;  // what follows the conversion
+  std::array<char,
+             format::TextLength(kFormat) - 4 + format::TextLength(kValue) + 1>
+      chars{};
+  size_t end = 0;
+  for (size_t k = 0; k < kAt; ++k) {
+    chars[end++] = kFormat[k];
+  }
+  for (size_t k = 0; kValue[k] != '\0'; ++k) {
+    chars[end++] = kValue[k];
+  }
+  for (size_t k = kRest; kFormat[k] != '\0'; ++k) {
+    chars[end++] = kFormat[k];
+  }
+  return chars;
+}
+
+// The comments notice of a function without a comment line: its
+// percentage, 0.0, written into the format, so that the most frequent form
+// of the notice converts no double.
+constexpr char kZeroPercent[] = "0.0";
+constexpr const char* kMsgNoFunctionComments = format::StaticText<
+    FixedWrittenChars<kMsgFunctionComments, kZeroPercent>()>::kText;
+
 bool IsNameStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '~' ||
          c == '_';
 }
 
 // Drops one trailing line end from the function name before it is shown.
-void TrimFunctionName(RunContext* ctx) {
+[[gnu::always_inline]] inline void TrimFunctionName(RunContext* ctx) {
   std::string& name = ctx->FunctionName;
   if (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
     name.pop_back();
@@ -74,22 +114,47 @@ inline bool StopsName(char c) {
   return c == '(' || c == '/' || c == '*' || IsBlank(c);
 }
 
-// The last position at or before p whose character StopsName, or -1.
-long LastNameStop(const char* text, long p) {
+#if defined(__SSE2__)
+// The places in the 16 bytes at `text` whose character is '/' or below,
+// as bits: those of the characters that StopsName are among them.
+inline unsigned LowPlaces(const char* text) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8('/')), v)));
+}
+
+// The last of the places `mask` marks from `base` whose character
+// StopsName, or -1.
+inline long LastStopAmong(const char* text, long base, unsigned mask) {
+  while (mask != 0) {
+    int bit = 31 - __builtin_clz(mask);
+    if (StopsName(text[base + bit])) {
+      return base + bit;
+    }
+    mask &= ~(1u << bit);
+  }
+  return -1;
+}
+#endif
+
+// The last position at or before p whose character StopsName, or -1. When
+// kPadded, the 16 bytes from the text's start can be read, and the last
+// stretch before p shorter than a block is looked at in one.
+template <bool kPadded>
+[[gnu::always_inline]] inline long LastNameStop(const char* text, long p) {
 #if defined(__SSE2__)
   for (; p >= 15; p -= 16) {
-    __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p - 15));
-    __m128i hit = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('(')),
-                     _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('*')),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask != 0) {
-      return p - 15 + (31 - __builtin_clz(mask));
+    long at = LastStopAmong(text, p - 15, LowPlaces(text + p - 15));
+    if (at >= 0) {
+      return at;
     }
+  }
+  if constexpr (kPadded) {
+    if (p < 0) {
+      return -1;
+    }
+    // The places 0 .. p.
+    return LastStopAmong(text, 0, LowPlaces(text) & ((2u << p) - 1));
   }
 #endif
   while (p >= 0 && !StopsName(text[p])) {
@@ -98,18 +163,10 @@ long LastNameStop(const char* text, long p) {
   return p;
 }
 
-// Collects the name that ends at p (a character that is no blank)
-// backwards into *name: up to a '(', or up to and without a '*' or a blank
-// before a character taken; a block comment is passed over with the blanks
-// before it.
-void CollectName(const char* text, long p, std::string* name) {
-  // Mostly the name is one run up to a '(', a '*', a blank or the text's
-  // start: one copy.
-  long stop = LastNameStop(text, p);
-  if (stop < p && (stop < 0 || text[stop] != '/')) {
-    name->assign(text + stop + 1, static_cast<size_t>(p - stop));
-    return;
-  }
+// CollectName character by character, for a name with a block comment or
+// a '/' in it, or one that ends at a stop.
+[[gnu::noinline]] void CollectNameByCharacter(const char* text, long p,
+                                              std::string* name) {
   // Each character is put in front of the last one, into the end of *name;
   // what stays unwritten is dropped.
   name->resize(static_cast<size_t>(p) + 1);
@@ -139,6 +196,23 @@ void CollectName(const char* text, long p, std::string* name) {
   name->erase(0, static_cast<size_t>(out));
 }
 
+// Collects the name that ends at p (a character that is no blank)
+// backwards into *name: up to a '(', or up to and without a '*' or a blank
+// before a character taken; a block comment is passed over with the blanks
+// before it. kPadded as for LastNameStop.
+template <bool kPadded>
+[[gnu::always_inline]] inline void CollectName(const char* text, long p,
+                                               std::string* name) {
+  // Mostly the name is one run up to a '(', a '*', a blank or the text's
+  // start: one copy.
+  long stop = LastNameStop<kPadded>(text, p);
+  if (stop < p && (stop < 0 || text[stop] != '/')) [[likely]] {
+    name->assign(text + stop + 1, static_cast<size_t>(p - stop));
+    return;
+  }
+  CollectNameByCharacter(text, p, name);
+}
+
 }  // namespace
 
 long SpacesBefore(const LineRecord& rec, long i, const RunContext* ctx) {
@@ -148,19 +222,43 @@ long SpacesBefore(const LineRecord& rec, long i, const RunContext* ctx) {
 
 namespace {
 
+// NextCharAt(text, p) == '*', with no call when the character after p is
+// itself the next one: no blank, no '/' and not the text's end.
+inline bool StarFollows(const char* text, long p) {
+  char c = text[p + 1];
+  if (c == '/' || c == '\0' || IsBlank(c)) {
+    return NextCharAt(text, p) == '*';
+  }
+  return c == '*';
+}
+
+// Moves *p from the '(' of a pointer declarator, a '*' after it, to where
+// its name ends: before the next '('. False, *p just after the '(', when
+// the text holds one '(' only: the search ends there.
+[[gnu::noinline]] bool PointerDeclarator(const char* text, long* p) {
+  long q = *p + 1;
+  *p = q;
+  const char* first_paren = std::strchr(text, '(');
+  if (first_paren == nullptr || first_paren == std::strrchr(text, '(')) {
+    return false;
+  }
+  long length = static_cast<long>(std::strlen(text));
+  while (q < length && text[q] != '(' && NextCharAt(text, q) != '*') {
+    ++q;
+  }
+  *p = q;
+  return true;
+}
+
 // GetFunction from p, which stands before the text's end and in front of
-// any "//" comment; FunctionName is empty.
-long NameBefore(const char* text, long p, RunContext* ctx) {
-  if (NextCharAt(text, p) == '*') {
+// any "//" comment; FunctionName is empty. kPadded as for LastNameStop.
+template <bool kPadded>
+[[gnu::always_inline]] inline long NameBefore(const char* text, long p,
+                                              RunContext* ctx) {
+  if (StarFollows(text, p)) [[unlikely]] {
     // A pointer declarator: the name is inside, before the next '('.
-    ++p;
-    const char* first_paren = std::strchr(text, '(');
-    if (first_paren == nullptr || first_paren == std::strrchr(text, '(')) {
+    if (!PointerDeclarator(text, &p)) {
       return p;
-    }
-    long length = static_cast<long>(std::strlen(text));
-    while (p < length && text[p] != '(' && NextCharAt(text, p) != '*') {
-      ++p;
     }
   }
   long start = p;
@@ -170,7 +268,7 @@ long NameBefore(const char* text, long p, RunContext* ctx) {
   }
   std::string& name = ctx->FunctionName;
   if (p >= 0 && !IsBlank(text[p])) {
-    CollectName(text, p, &name);
+    CollectName<kPadded>(text, p, &name);
   }
   if (!name.empty() && IsNameStart(name[0])) {
     ctx->FunctionPending = 1;
@@ -195,10 +293,14 @@ long GetFunction(const char* text, long p, RunContext* ctx) {
   if (comment >= 0) {
     p = comment;
   }
-  return NameBefore(text, p, ctx);
+  return NameBefore<false>(text, p, ctx);
 }
 
-long GetFunctionInPiece(const LineRecord& rec, long p, RunContext* ctx) {
+namespace {
+
+// GetFunctionInPiece, inlined into its callers here.
+[[gnu::always_inline]] inline long NameInPiece(const LineRecord& rec, long p,
+                                               RunContext* ctx) {
   if (p >= rec.length) {
     return GetFunction(rec.text, p, ctx);
   }
@@ -211,7 +313,29 @@ long GetFunctionInPiece(const LineRecord& rec, long p, RunContext* ctx) {
       p = comment;
     }
   }
-  return NameBefore(rec.text, p, ctx);
+  return NameBefore<true>(rec.text, p, ctx);
+}
+
+}  // namespace
+
+long GetFunctionInPiece(const LineRecord& rec, long p, RunContext* ctx) {
+  return NameInPiece(rec, p, ctx);
+}
+
+void TakeFunctionName(const LineRecord& rec, long i, RunContext* ctx) {
+  if (i == rec.first_visible && NextCharAt(rec.text, i) != '*') {
+    // The name stands on the line before, as in old-style definitions.
+    if (ctx->CodeLines == 0) {
+      ctx->CarriedStateRead = 1;
+    }
+    GetFunction(ctx->PrevCodeLine.c_str(),
+                static_cast<long>(ctx->PrevCodeLine.size()) - 1, ctx);
+  } else {
+    NameInPiece(rec, i, ctx);
+  }
+  if (ctx->InClassBody && ctx->FunctionName.find("::") == std::string::npos) {
+    ctx->FunctionName = ctx->ClassName + "::" + ctx->FunctionName;
+  }
 }
 
 long GetCycloComplexity(const RunContext* ctx) {
@@ -412,9 +536,14 @@ void FunctionChecks(long loc, long comments, float white, RunContext* ctx) {
       static_cast<double>(comments) / static_cast<double>(lines) <
           static_cast<double>(ctx->MinCommentPercent) / 100.0 &&
       RaiseNotice(ctx, NoticeFunctionComments) && show) {
-    Print<kMsgFunctionComments>(
-        ctx, 100.0 * static_cast<double>(comments) / static_cast<double>(lines),
-        ThresholdInt(ctx->MinCommentPercent));
+    if (comments == 0) {
+      Print<kMsgNoFunctionComments>(ctx, ThresholdInt(ctx->MinCommentPercent));
+    } else {
+      Print<kMsgFunctionComments>(
+          ctx,
+          100.0 * static_cast<double>(comments) / static_cast<double>(lines),
+          ThresholdInt(ctx->MinCommentPercent));
+    }
   }
   if (white < ctx->MinWhitePercent &&
       RaiseNotice(ctx, NoticeFunctionWhiteSpace) && show) {
@@ -429,8 +558,13 @@ void FunctionChecks(long loc, long comments, float white, RunContext* ctx) {
 
 }  // namespace
 
-void KeepRunExtremes(long loc, long cyclomatic, long comparative,
-                     long functional, RunContext* ctx) {
+namespace {
+
+// KeepRunExtremes, inlined into FunctionFinish.
+[[gnu::always_inline]] inline void KeepExtremesOfRun(long loc, long cyclomatic,
+                                                     long comparative,
+                                                     long functional,
+                                                     RunContext* ctx) {
   KeepExtremes(&ctx->RunMaxFunctionLoc, &ctx->RunMinFunctionLoc, loc);
   KeepMax(&ctx->RunMaxCyclomatic, cyclomatic);
   KeepMax(&ctx->RunMaxComparative, comparative);
@@ -438,6 +572,13 @@ void KeepRunExtremes(long loc, long cyclomatic, long comparative,
   if (ctx->KeepFunctionLog) {
     ctx->FunctionLog.push_back({loc, cyclomatic, comparative, functional});
   }
+}
+
+}  // namespace
+
+void KeepRunExtremes(long loc, long cyclomatic, long comparative,
+                     long functional, RunContext* ctx) {
+  KeepExtremesOfRun(loc, cyclomatic, comparative, functional, ctx);
 }
 
 void FunctionFinish(const LineRecord& rec, long i, RunContext* ctx) {
@@ -488,7 +629,7 @@ void FunctionFinish(const LineRecord& rec, long i, RunContext* ctx) {
   KeepMax(&ctx->FileMaxCyclomatic, cyclomatic);
   KeepMax(&ctx->FileMaxComparative, comparative);
   KeepMax(&ctx->FileMaxFunctional, functional);
-  KeepRunExtremes(loc, cyclomatic, comparative, functional, ctx);
+  KeepExtremesOfRun(loc, cyclomatic, comparative, functional, ctx);
   ctx->EnumState = ctx->StructState = ctx->TypedefPending = 0;
   ctx->PreprocessorLine = ctx->KrDeclarationSeen = ctx->NonAnsiHeader = 0;
   ctx->BraceDepth = 0;

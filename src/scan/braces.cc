@@ -1,5 +1,5 @@
-// Braces, the function-name hook and the friend notice: where the keyword
-// step hands over to the function and class recognisers.
+// Braces and the friend notice: where the keyword step hands over to the
+// function and class recognisers.
 
 #include <cstring>
 
@@ -15,22 +15,6 @@
 
 namespace qvx {
 
-void TakeFunctionName(const LineRecord& rec, long i, RunContext* ctx) {
-  if (i == rec.first_visible && NextCharAt(rec.text, i) != '*') {
-    // The name stands on the line before, as in old-style definitions.
-    if (ctx->CodeLines == 0) {
-      ctx->CarriedStateRead = 1;
-    }
-    GetFunction(ctx->PrevCodeLine.c_str(),
-                static_cast<long>(ctx->PrevCodeLine.size()) - 1, ctx);
-  } else {
-    GetFunctionInPiece(rec, i, ctx);
-  }
-  if (ctx->InClassBody && ctx->FunctionName.find("::") == std::string::npos) {
-    ctx->FunctionName = ctx->ClassName + "::" + ctx->FunctionName;
-  }
-}
-
 void FriendClassNotice(const LineRecord& rec, long i, RunContext* ctx) {
   if (!GetBit(ctx->NoticeBits, NoticeFriendClass)) {
     return;
@@ -45,13 +29,10 @@ void FriendClassNotice(const LineRecord& rec, long i, RunContext* ctx) {
 namespace {
 
 #if defined(__SSE2__)
-// The places k + j, j < 16, where text[k + j] and text[k + j + 1] are both
-// '_', as bits; the 17 bytes from k are read.
-inline unsigned UnderscorePairs(const char* text, size_t k) {
+// The places j, j < 16, where here[j] and next[j] (the byte after it) are
+// both '_', as bits.
+inline unsigned UnderscorePairs(__m128i here, __m128i next) {
   const __m128i under = _mm_set1_epi8('_');
-  __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
-  __m128i next =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k + 1));
   return static_cast<unsigned>(_mm_movemask_epi8(
       _mm_and_si128(_mm_cmpeq_epi8(here, under), _mm_cmpeq_epi8(next, under))));
 }
@@ -60,8 +41,11 @@ inline unsigned UnderscorePairs(const char* text, size_t k) {
 // Whether `text` holds "__cplusplus". Most lines hold '_' often but "__"
 // seldom, so the places of "__" are found sixteen at a time and only they
 // are compared. Nothing past the text is read: the last block is the one
-// that ends with it, its places already looked at left out.
-bool HoldsCplusplus(std::string_view text) {
+// that ends with it, its places already looked at left out. When kQuote,
+// *quote tells in the same pass whether the text holds a '"', unless the
+// word is found.
+template <bool kQuote>
+bool HoldsCplusplus(std::string_view text, bool* quote) {
   constexpr std::string_view kWord = "__cplusplus";
   const char* p = text.data();
   const size_t n = text.size();
@@ -77,20 +61,40 @@ bool HoldsCplusplus(std::string_view text) {
       }
       return false;
     };
+    auto load = [p](size_t k) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    };
+    const __m128i mark = _mm_set1_epi8('"');
+    unsigned quotes = 0;
     size_t k = 0;
     for (; k + 17 <= n; k += 16) {
-      if (found(k, UnderscorePairs(p, k))) {
+      __m128i here = load(k);
+      if constexpr (kQuote) {
+        quotes |= static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(here, mark)));
+      }
+      if (found(k, UnderscorePairs(here, load(k + 1)))) {
         return true;
       }
+    }
+    const size_t end_block = n - 17;
+    __m128i here = load(end_block);
+    if constexpr (kQuote) {
+      // The blocks' first bytes leave out only the text's last one.
+      quotes |=
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, mark)));
+      *quote = quotes != 0 || p[n - 1] == '"';
     }
     if (k + kWord.size() > n) {
       return false;  // no room left for the word to begin at k or after
     }
-    const size_t end_block = n - 17;
-    return found(end_block,
-                 UnderscorePairs(p, end_block) & (~0u << (k - end_block)));
+    return found(end_block, UnderscorePairs(here, load(end_block + 1)) &
+                                (~0u << (k - end_block)));
   }
 #endif
+  if constexpr (kQuote) {
+    *quote = std::memchr(p, '"', n) != nullptr;
+  }
   return text.find(kWord) != std::string_view::npos;
 }
 
@@ -111,12 +115,28 @@ bool LineHasExternC(const LineRecord& rec) {
 // Whether the '{' at this brace depth opens a linkage block, which does
 // not nest. What the test reads is the same for every brace of the line
 // (the line before changes only at its end), so each half is worked out
-// once, the line before's __cplusplus only when the depth asks for it.
+// once, the line before's __cplusplus only when the depth asks for it; at
+// the first brace of a line at depth 0 both questions about the line
+// before are asked in one pass.
 bool LinkageBlock(LineRecord* rec, const RunContext* ctx) {
   // The line before is read where the reader holds it, not copied.
   const std::string_view prev = ctx->PrevCodeLine.view();
   if (rec->has_extern_c < 0) {
-    rec->has_extern_c = LineHasExternC(*rec) || HasExternC(prev);
+    if (LineHasExternC(*rec)) {
+      rec->has_extern_c = 1;
+    } else if (ctx->BraceDepth == 0 && rec->prev_has_cplusplus < 0) {
+      bool quote = false;
+      if (HoldsCplusplus<true>(prev, &quote)) {
+        rec->prev_has_cplusplus = 1;
+        return true;  // whether it names extern "C" is left unknown
+      }
+      rec->prev_has_cplusplus = 0;
+      rec->has_extern_c =
+          quote && prev.find("extern \"C\"") != std::string_view::npos;
+      return rec->has_extern_c;
+    } else {
+      rec->has_extern_c = HasExternC(prev);
+    }
   }
   if (rec->has_extern_c) {
     return true;
@@ -125,9 +145,30 @@ bool LinkageBlock(LineRecord* rec, const RunContext* ctx) {
     return false;
   }
   if (rec->prev_has_cplusplus < 0) {
-    rec->prev_has_cplusplus = HoldsCplusplus(prev);
+    rec->prev_has_cplusplus = HoldsCplusplus<false>(prev, nullptr);
   }
   return rec->prev_has_cplusplus;
+}
+
+// AloneOnLine(rec, c) for the brace c at position i. A brace is mostly
+// the line's first visible character: then, with no block comment on the
+// line, what LoneChar finds is read from the characters around i alone.
+inline bool BraceAlone(LineRecord* rec, long i, char c) {
+  if (rec->lone_char < 0 && i == rec->first_visible &&
+      !rec->has_block_comment) {
+    const char* text = rec->text;
+    long q = i + 1;
+    while (IsBlank(text[q])) {
+      ++q;
+    }
+    bool alone = text[q] == '\0' || text[q] == '\n' || text[q] == '\r';
+    // Only blanks may stand before it: an invisible character is no blank.
+    for (long k = 0; alone && k < i; ++k) {
+      alone = IsBlank(text[k]);
+    }
+    rec->lone_char = alone ? static_cast<unsigned char>(c) : 0;
+  }
+  return AloneOnLine(rec, c);
 }
 
 }  // namespace
@@ -159,7 +200,7 @@ void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
   }
   ++ctx->BraceDepth;
   ++ctx->OpenBraceCount;
-  if (AloneOnLine(rec, '{')) {
+  if (BraceAlone(rec, i, '{')) {
     ++ctx->BraceOnlyLines;
     rec->non_effective = true;
   }
@@ -168,7 +209,7 @@ void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
 void CloseBrace(LineRecord* rec, long i, RunContext* ctx) {
   ++ctx->CloseBraceCount;
   --ctx->BraceDepth;
-  if (AloneOnLine(rec, '}')) {
+  if (BraceAlone(rec, i, '}')) {
     ++ctx->BraceOnlyLines;
     rec->non_effective = true;
   }

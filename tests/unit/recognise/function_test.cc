@@ -25,6 +25,12 @@ TEST(GetFunctionTest, TakesTheNameBeforeTheParenthesis) {
       {"a pointer declarator", "void (*fp)(int);", 5, "fp", 10, 1},
       {"a pointer declarator without a second parenthesis", "(*x\n", 0, "", 1,
        0},
+      // The '*' after the '(' may follow blanks, a comment or a lone '/'.
+      {"a pointer declarator after a blank", "void ( *fp)(int);", 5, "", 6, 0},
+      {"a pointer declarator after a comment", "int (/**/*fp)(int);", 4, "", 5,
+       0},
+      {"a '*' after a lone '/'", "x (/ *y)(z);", 2, "", 3, 0},
+      {"no '*' after the blanks", "int f ( x)", 6, "f", 6, 1},
       {"a position past the text's end", "ab", 10, "a", 1, 1},
       {"no letter first", "x = 1 + (2)", 8, "+", 8, 0},
       // Names longer than a sixteen-byte block, up to each kind of stop.

@@ -131,27 +131,29 @@ template <bool kChecked = true>
   out->Advance(q);
 }
 
+// 10^k, for k up to 19.
+inline constexpr unsigned long kPowersOfTen[] = {1UL,
+                                                 10UL,
+                                                 100UL,
+                                                 1000UL,
+                                                 10000UL,
+                                                 100000UL,
+                                                 1000000UL,
+                                                 10000000UL,
+                                                 100000000UL,
+                                                 1000000000UL,
+                                                 10000000000UL,
+                                                 100000000000UL,
+                                                 1000000000000UL,
+                                                 10000000000000UL,
+                                                 100000000000000UL,
+                                                 1000000000000000UL,
+                                                 10000000000000000UL,
+                                                 100000000000000000UL,
+                                                 1000000000000000000UL,
+                                                 10000000000000000000UL};
+
 inline size_t DigitCount(unsigned long value) {
-  static constexpr unsigned long kPowers[] = {1UL,
-                                              10UL,
-                                              100UL,
-                                              1000UL,
-                                              10000UL,
-                                              100000UL,
-                                              1000000UL,
-                                              10000000UL,
-                                              100000000UL,
-                                              1000000000UL,
-                                              10000000000UL,
-                                              100000000000UL,
-                                              1000000000000UL,
-                                              10000000000000UL,
-                                              100000000000000UL,
-                                              1000000000000000UL,
-                                              10000000000000000UL,
-                                              100000000000000000UL,
-                                              1000000000000000000UL,
-                                              10000000000000000000UL};
   if (value < 10) {
     return 1;
   }
@@ -159,26 +161,53 @@ inline size_t DigitCount(unsigned long value) {
   // or one less, which the power of ten tells apart.
   auto bits = static_cast<size_t>(64 - __builtin_clzl(value));
   size_t guess = (bits * 1233) >> 12;
-  return guess + (value >= kPowers[guess] ? 1 : 0);
+  return guess + (value >= kPowersOfTen[guess] ? 1 : 0);
 }
 
+// The pairs of digits of 00 to 99.
+inline constexpr char kPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+// The digits of 0 to 99 as two characters, a blank after one digit.
+inline constexpr char kLeftPairs[] =
+    "0 1 2 3 4 5 6 7 8 9 10111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Writes the decimal digits of `value` so that they end at `end`.
-inline void PutDigits(char* end, unsigned long value) {
-  static constexpr char kPairs[] =
-      "0001020304050607080910111213141516171819"
-      "2021222324252627282930313233343536373839"
-      "4041424344454647484950515253545556575859"
-      "6061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  while (value >= 100) {
+[[gnu::always_inline]] inline void PutDigits(char* end, unsigned long value) {
+  while (value > 0xffffffffUL) {
     end -= 2;
     std::memcpy(end, kPairs + 2 * (value % 100), 2);
     value /= 100;
   }
-  if (value >= 10) {
-    std::memcpy(end - 2, kPairs + 2 * value, 2);
+  // Below 2^32 a division is a multiplication of 32 bits; four digits are
+  // taken a step.
+  auto rest = static_cast<uint32_t>(value);
+  while (rest >= 10000) {
+    uint32_t high = rest / 10000;
+    uint32_t low = rest - high * 10000;
+    uint32_t hundreds = low / 100;
+    end -= 4;
+    std::memcpy(end, kPairs + 2 * hundreds, 2);
+    std::memcpy(end + 2, kPairs + 2 * (low - hundreds * 100), 2);
+    rest = high;
+  }
+  if (rest >= 100) {
+    uint32_t hundreds = rest / 100;
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (rest - hundreds * 100), 2);
+    rest = hundreds;
+  }
+  if (rest >= 10) {
+    std::memcpy(end - 2, kPairs + 2 * rest, 2);
   } else {
-    end[-1] = static_cast<char>('0' + value);
+    end[-1] = static_cast<char>('0' + rest);
   }
 }
 
@@ -187,6 +216,31 @@ template <bool kChecked = true>
                                               unsigned long magnitude,
                                               bool negative, size_t width,
                                               bool left) {
+  if (!negative && width <= 4 * kBlankRun) {
+    // The frequent cases, whose place in the field is known without a
+    // count of the digits: a value below 100 in a field of at least two
+    // (or in none, its length one digit or two), and a value that fits a
+    // right-aligned field.
+    if (magnitude < 100 && (left || width < 2)) {
+      char* q = out->Need<kChecked>(std::max(width, kBlankRun));
+      if (width >= 2) {
+        PutBlanks(q, width);
+        std::memcpy(q, kLeftPairs + 2 * magnitude, 2);
+        out->Advance(q + width);
+      } else {
+        std::memcpy(q, kLeftPairs + 2 * magnitude, 2);
+        out->Advance(q + 1 + (magnitude >= 10 ? 1 : 0));
+      }
+      return;
+    }
+    if (!left && width >= 1 && width <= 19 && magnitude < kPowersOfTen[width]) {
+      char* q = out->Need<kChecked>(std::max(width, kBlankRun));
+      PutBlanks(q, width);
+      PutDigits(q + width, magnitude);
+      out->Advance(q + width);
+      return;
+    }
+  }
   size_t digits = DigitCount(magnitude);
   size_t length = digits + (negative ? 1 : 0);
   size_t fill = width > length ? width - length : 0;

@@ -432,6 +432,49 @@ TEST(EmitFormatTest, FormatsAsPrintfDoes) {
                                            99.995, text.c_str());
 }
 
+// Integers on each side of the steps the writer takes: one digit or two in
+// a field or in none, the widest value a right-aligned field holds and the
+// next, the four digits taken at a time and the 32-bit limit, negatives.
+constexpr char kIntegerFields[] =
+    "%ld|%1ld|%2ld|%-2ld|%-1ld|%3ld|%-3ld|%7ld|%-7ld|%19ld|%-20ld|";
+TEST(EmitFormatTest, IntegersAtTheEdgesOfTheirFields) {
+  for (long value : {0L,
+                     7L,
+                     9L,
+                     10L,
+                     99L,
+                     100L,
+                     999L,
+                     1000L,
+                     9999L,
+                     10000L,
+                     99999L,
+                     100000L,
+                     9999999L,
+                     10000000L,
+                     99999999L,
+                     100000000L,
+                     4294967295L,
+                     4294967296L,
+                     1000000000000000000L,
+                     LONG_MAX,
+                     -1L,
+                     -9L,
+                     -10L,
+                     -99L,
+                     -100L,
+                     -999999L,
+                     -1000000L,
+                     LONG_MIN}) {
+    SCOPED_TRACE(value);
+    ExpectKnownSameAsPrintf<kIntegerFields>(value, value, value, value, value,
+                                            value, value, value, value, value,
+                                            value);
+    EXPECT_SAME_AS_PRINTF(kIntegerFields, value, value, value, value, value,
+                          value, value, value, value, value, value);
+  }
+}
+
 // What the compiled pieces cannot write goes to vsnprintf whole, with
 // nothing of the pieces left behind: a null %s and a %f too long for
 // FormatFixed.

@@ -259,6 +259,68 @@ template <bool kChecked = true>
   out->Advance(q);
 }
 
+// True for the values that PutScaledFixed writes: |value| below 10^15
+// (false for NaN and the infinities).
+[[gnu::always_inline]] inline bool FitsScaledFixed(double value) {
+  return __builtin_fabs(value) < 1e15;
+}
+
+// Writes `value` as "%.<kPrecision>f" does, for a precision of 0 to 3 and
+// a value that FitsScaledFixed; returns the end. Below 10^15 and scaled by
+// at most 10^3, the value's 53-bit significand times the scale fits in 64
+// bits, so the rounding is decided on the exact value, ties to even, as
+// printf decides it.
+template <int kPrecision>
+[[gnu::always_inline]] inline char* PutScaledFixed(double value, char* out) {
+  static_assert(kPrecision >= 0 && kPrecision <= 3);
+  constexpr unsigned kScale = kPrecision == 0   ? 1
+                              : kPrecision == 1 ? 10
+                              : kPrecision == 2 ? 100
+                                                : 1000;
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  auto exponent = static_cast<int>((bits >> 52) & 0x7ff);
+  uint64_t significand = bits & ((uint64_t{1} << 52) - 1);
+  if (exponent != 0) {
+    significand |= uint64_t{1} << 52;
+  } else {
+    exponent = 1;  // a subnormal
+  }
+  // |value| is significand / 2^right; below 10^15 < 2^50, right > 2.
+  int right = 1075 - exponent;
+  uint64_t scaled = significand * kScale;
+  uint64_t units;
+  if (right >= 64) {
+    units = 0;  // scaled is below 2^63: less than a half
+  } else {
+    units = scaled >> right;
+    uint64_t rest = scaled & ((uint64_t{1} << right) - 1);
+    uint64_t half = uint64_t{1} << (right - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) {
+      ++units;
+    }
+  }
+  if ((bits >> 63) != 0) {
+    *out++ = '-';
+  }
+  // The whole part, then the fraction's digits after a point.
+  unsigned long whole = units / kScale;
+  auto fraction = static_cast<unsigned>(units % kScale);
+  size_t digits = DigitCount(whole);
+  PutDigits(out + digits, whole);
+  out += digits;
+  if constexpr (kPrecision > 0) {
+    *out++ = '.';
+    char* end = out + kPrecision;
+    for (int k = 0; k < kPrecision; ++k) {
+      *--end = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    out += kPrecision;
+  }
+  return out;
+}
+
 // The conversions that take an argument, as printf writes them. %s and %f
 // return false, with nothing written, for what vsnprintf is to format: a
 // null text, and a value longer than FormatFixed writes.
@@ -490,6 +552,29 @@ template <typename T>
   return value.data();
 }
 
+// %f with a precision known when the program is compiled (6 when it is
+// negative): in line for the precisions PutScaledFixed writes.
+template <int kPrecision, bool kChecked = true>
+[[gnu::always_inline]] inline bool PutKnownFixed(Cursor* out, double value,
+                                                 size_t width, bool left) {
+  constexpr int kDigits = kPrecision < 0 ? 6 : kPrecision;
+  if constexpr (kDigits <= 3) {
+    if (FitsScaledFixed(value)) {
+      if (width == 0) {
+        char* q = out->Need<kChecked>(kFixedSize);
+        out->Advance(PutScaledFixed<kDigits>(value, q));
+      } else {
+        char digits[kFixedSize];
+        size_t length = static_cast<size_t>(
+            PutScaledFixed<kDigits>(value, digits) - digits);
+        PutField<kChecked>(out, digits, length, width, left);
+      }
+      return true;
+    }
+  }
+  return PutFixed<kChecked>(out, value, kDigits, width, left);
+}
+
 /// Writes one argument as its conversion asks (false as PutString and
 /// PutFixed are), into room asked for already but for %s. The types are
 /// those printf takes for the conversion.
@@ -521,7 +606,7 @@ template <char kConversion, bool kLong, bool kLeft, size_t kWidth,
   } else {
     static_assert(kConversion == 'f' && std::is_same_v<T, double>,
                   "%f takes a double");
-    return PutFixed<false>(out, value, kPrecision, kWidth, kLeft);
+    return PutKnownFixed<kPrecision, false>(out, value, kWidth, kLeft);
   }
   return true;
 }

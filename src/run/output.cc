@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -84,80 +83,20 @@ char* Sink::Grow(size_t count) {
   return buffer_.data() + length_;
 }
 
-namespace {
-
-// The digits of `units` / kScale, with the fraction's digits after a point,
-// written at `out`; returns the end.
-template <unsigned long kScale, int kPrecision>
-char* PutScaled(char* out, unsigned long units) {
-  unsigned long whole = units / kScale;
-  auto fraction = static_cast<unsigned>(units % kScale);
-  size_t digits = format::DigitCount(whole);
-  format::PutDigits(out + digits, whole);
-  out += digits;
-  if constexpr (kPrecision > 0) {
-    *out++ = '.';
-    char* end = out + kPrecision;
-    for (int k = 0; k < kPrecision; ++k) {
-      *--end = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
-    out += kPrecision;
-  }
-  return out;
-}
-
-}  // namespace
-
 size_t FormatFixed(double value, int precision, char* out) {
-  // Below 10^15 and scaled by at most 10^3, the value's 53-bit significand
-  // times the scale fits in 64 bits, so the rounding is decided on the
-  // exact value, ties to even, as printf decides it.
-  static constexpr unsigned long kScale[] = {1, 10, 100, 1000};
-  if (precision >= 0 && precision <= 3 && std::isfinite(value) &&
-      std::fabs(value) < 1e15) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    auto exponent = static_cast<int>((bits >> 52) & 0x7ff);
-    uint64_t significand = bits & ((uint64_t{1} << 52) - 1);
-    if (exponent != 0) {
-      significand |= uint64_t{1} << 52;
-    } else {
-      exponent = 1;  // a subnormal
-    }
-    // |value| is significand / 2^right; below 10^15 < 2^50, right > 2.
-    int right = 1075 - exponent;
-    uint64_t scaled = significand * kScale[precision];
-    uint64_t units;
-    if (right >= 64) {
-      units = 0;  // scaled is below 2^63: less than a half
-    } else {
-      units = scaled >> right;
-      uint64_t rest = scaled & ((uint64_t{1} << right) - 1);
-      uint64_t half = uint64_t{1} << (right - 1);
-      if (rest > half || (rest == half && (units & 1) != 0)) {
-        ++units;
-      }
-    }
-    char* q = out;
-    if (std::signbit(value)) {
-      *q++ = '-';
-    }
+  if (format::FitsScaledFixed(value)) {
     switch (precision) {
       case 0:
-        q = PutScaled<1, 0>(q, units);
-        break;
+        return static_cast<size_t>(format::PutScaledFixed<0>(value, out) - out);
       case 1:
-        q = PutScaled<10, 1>(q, units);
-        break;
+        return static_cast<size_t>(format::PutScaledFixed<1>(value, out) - out);
       case 2:
-        q = PutScaled<100, 2>(q, units);
-        break;
+        return static_cast<size_t>(format::PutScaledFixed<2>(value, out) - out);
+      case 3:
+        return static_cast<size_t>(format::PutScaledFixed<3>(value, out) - out);
       default:
-        q = PutScaled<1000, 3>(q, units);
         break;
     }
-    return static_cast<size_t>(q - out);
   }
   if (precision > 9 || precision < 0) {
     return 0;

@@ -420,6 +420,12 @@ TEST(EmitFormatTest, FormatsAsPrintfDoes) {
                                      0UL);
   ExpectKnownSameAsPrintf<kTexts>("ab", "toolongtext", "", "abcdef", 'x', '\t');
   ExpectKnownSameAsPrintf<kFixed>(99.95, 2.0 / 3.0, -0.0005, 1e9 + 0.5, 3.25);
+  // Each side of the values written in line: not a number, the infinities,
+  // a negative zero, a subnormal, 10^15 and the double below it.
+  ExpectKnownSameAsPrintf<kFixed>(std::nan(""), -HUGE_VAL, -0.0, 4e-320,
+                                  HUGE_VAL);
+  ExpectKnownSameAsPrintf<kFixed>(1e15, std::nextafter(1e15, 0.0), -1e15,
+                                  -std::nextafter(1e15, 0.0), 0.05);
   ExpectKnownSameAsPrintf<kPlain>();
   ExpectKnownSameAsPrintf<kFieldEdges>(1234567890123456L, -123456789012345L,
                                        -1234567890123456L, 123456789012345L,

@@ -39,11 +39,11 @@ bool Sink::WriteAll(const char* data, size_t size) {
 
 void Sink::FlushPages() {
   const size_t keep = (written_ + length_) % kPage;
-  if (!WriteAll(buffer_.data(), length_ - keep)) {
+  if (!WriteAll(buffer_.get(), length_ - keep)) {
     length_ = 0;
     return;
   }
-  std::memmove(buffer_.data(), buffer_.data() + length_ - keep, keep);
+  std::memmove(buffer_.get(), buffer_.get() + length_ - keep, keep);
   length_ = keep;
 }
 
@@ -51,7 +51,7 @@ bool Sink::Flush() {
   if (fd_ < 0 || failed_) {
     return !failed_;
   }
-  bool written = WriteAll(buffer_.data(), length_);
+  bool written = WriteAll(buffer_.get(), length_);
   length_ = 0;
   return written;
 }
@@ -61,26 +61,38 @@ void Sink::WriteThrough(std::string_view text) {
   // whole pages of the rest; the bytes after them are held.
   const size_t top =
       std::min((kPage - (written_ + length_) % kPage) % kPage, text.size());
-  std::memcpy(Room(top), text.data(), top);
-  length_ += top;
+  // (An empty sink has no room to point to, even for no bytes.)
+  if (top > 0) {
+    std::memcpy(Room(top), text.data(), top);
+    length_ += top;
+  }
   text.remove_prefix(top);
   const size_t tail = text.size() % kPage;
   if (!Flush() || !WriteAll(text.data(), text.size() - tail)) {
     return;
   }
-  std::memcpy(Room(tail), text.data() + text.size() - tail, tail);
+  if (tail > 0) {
+    std::memcpy(Room(tail), text.data() + text.size() - tail, tail);
+  }
   length_ = tail;
 }
 
 char* Sink::Grow(size_t count) {
   // A file sink is flushed before it holds kFlushSize bytes, so its first
-  // room serves every later line but one longer than kFlushSize.
+  // room serves every later line but one longer than kFlushSize. The new
+  // room is not cleared: only what is written into it is read.
   constexpr size_t kFirstRoom = 256;
-  size_t room =
-      std::max({length_ + count, 2 * buffer_.size(), buffer_.capacity(),
-                fd_ >= 0 ? 2 * kFlushSize : kFirstRoom});
-  buffer_.resize(room);
-  return buffer_.data() + length_;
+  size_t room = std::max(
+      {length_ + count, 2 * size_, fd_ >= 0 ? 2 * kFlushSize : kFirstRoom});
+  auto grown = std::make_unique_for_overwrite<char[]>(room);
+  // The bytes written behind the held text but not yet taken into it are
+  // kept with it.
+  if (size_ > 0) {
+    std::memcpy(grown.get(), buffer_.get(), size_);
+  }
+  buffer_ = std::move(grown);
+  size_ = room;
+  return buffer_.get() + length_;
 }
 
 size_t FormatFixed(double value, int precision, char* out) {

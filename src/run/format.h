@@ -178,6 +178,13 @@ inline constexpr char kLeftPairs[] =
     "4041424344454647484950515253545556575859"
     "6061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+// The digits of 0 to 99 as two characters, a blank before one digit.
+inline constexpr char kRightPairs[] =
+    " 0 1 2 3 4 5 6 7 8 910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // Writes the decimal digits of `value` so that they end at `end`.
 [[gnu::always_inline]] inline void PutDigits(char* end, unsigned long value) {
@@ -217,10 +224,10 @@ template <bool kChecked = true>
                                               bool negative, size_t width,
                                               bool left) {
   if (!negative && width <= 4 * kBlankRun) {
-    // The frequent cases, whose place in the field is known without a
-    // count of the digits: a value below 100 in a field of at least two
-    // (or in none, its length one digit or two), and a value that fits a
-    // right-aligned field.
+    // The frequent cases, written with no count of the digits: a value
+    // below 100 in a left-aligned field of at least two (or in one or none,
+    // its length one digit or two), one below 10000 in no field, and one
+    // that fits a right-aligned field, below 100 from a pair of the table.
     if (magnitude < 100 && (left || width < 2)) {
       char* q = out->Need<kChecked>(std::max(width, kBlankRun));
       if (width >= 2) {
@@ -233,10 +240,25 @@ template <bool kChecked = true>
       }
       return;
     }
+    if (width == 0 && magnitude < 10000) {
+      // Three digits or four: the pair below the hundreds after the one
+      // digit or two above them.
+      char* q = out->Need<kChecked>(kBlankRun);
+      auto hundreds = static_cast<unsigned>(magnitude) / 100;
+      std::memcpy(q, kLeftPairs + 2 * hundreds, 2);
+      size_t high = hundreds >= 10 ? 2 : 1;
+      std::memcpy(q + high, kPairs + 2 * (magnitude - hundreds * 100), 2);
+      out->Advance(q + high + 2);
+      return;
+    }
     if (!left && width >= 1 && width <= 19 && magnitude < kPowersOfTen[width]) {
       char* q = out->Need<kChecked>(std::max(width, kBlankRun));
       PutBlanks(q, width);
-      PutDigits(q + width, magnitude);
+      if (width >= 2 && magnitude < 100) {
+        std::memcpy(q + width - 2, kRightPairs + 2 * magnitude, 2);
+      } else {
+        PutDigits(q + width, magnitude);
+      }
       out->Advance(q + width);
       return;
     }

@@ -444,34 +444,22 @@ TEST(EmitFormatTest, FormatsAsPrintfDoes) {
 constexpr char kIntegerFields[] =
     "%ld|%1ld|%2ld|%-2ld|%-1ld|%3ld|%-3ld|%7ld|%-7ld|%19ld|%-20ld|";
 TEST(EmitFormatTest, IntegersAtTheEdgesOfTheirFields) {
-  for (long value : {0L,
-                     7L,
-                     9L,
-                     10L,
-                     99L,
-                     100L,
-                     999L,
-                     1000L,
-                     9999L,
-                     10000L,
-                     99999L,
-                     100000L,
-                     9999999L,
-                     10000000L,
-                     99999999L,
-                     100000000L,
-                     4294967295L,
-                     4294967296L,
-                     1000000000000000000L,
-                     LONG_MAX,
-                     -1L,
-                     -9L,
-                     -10L,
-                     -99L,
-                     -100L,
-                     -999999L,
-                     -1000000L,
-                     LONG_MIN}) {
+  std::vector<long> values = {999L,        1000L,
+                              9999L,       10000L,
+                              99999L,      100000L,
+                              9999999L,    10000000L,
+                              99999999L,   100000000L,
+                              4294967295L, 4294967296L,
+                              LONG_MAX,    -1L,
+                              -9L,         -10L,
+                              -99L,        -100L,
+                              -999999L,    -1000000L,
+                              LONG_MIN,    1000000000000000000L};
+  // Every entry of the tables of digit pairs.
+  for (long value = 0; value <= 120; ++value) {
+    values.push_back(value);
+  }
+  for (long value : values) {
     SCOPED_TRACE(value);
     ExpectKnownSameAsPrintf<kIntegerFields>(value, value, value, value, value,
                                             value, value, value, value, value,

@@ -77,6 +77,10 @@ inline bool RaiseNotice(RunContext* ctx, unsigned bit) {
 inline constexpr char kMsgLineLength[] =
     "\n    NOTICE: Line %ld, Line character length = %ld.  This width\n"
     "            exceeds the standard terminal width of 80 characters.\n";
+/// kMsgLineLength with the blank line that follows it outside a function.
+inline constexpr char kNoticeLineEnd[] = "\n";
+inline constexpr const char* kMsgLineLengthApart =
+    kJoined<kMsgLineLength, kNoticeLineEnd>;
 inline constexpr char kMsgFunctionNameLength[] =
     "\n    NOTICE: The function name '%s'\n"
     "            length %ld is greater than 32 characters long.\n"

@@ -131,27 +131,29 @@ template <bool kChecked = true>
   out->Advance(q);
 }
 
+// 10^k, for k up to 19.
+inline constexpr unsigned long kPowersOfTen[] = {1UL,
+                                                 10UL,
+                                                 100UL,
+                                                 1000UL,
+                                                 10000UL,
+                                                 100000UL,
+                                                 1000000UL,
+                                                 10000000UL,
+                                                 100000000UL,
+                                                 1000000000UL,
+                                                 10000000000UL,
+                                                 100000000000UL,
+                                                 1000000000000UL,
+                                                 10000000000000UL,
+                                                 100000000000000UL,
+                                                 1000000000000000UL,
+                                                 10000000000000000UL,
+                                                 100000000000000000UL,
+                                                 1000000000000000000UL,
+                                                 10000000000000000000UL};
+
 inline size_t DigitCount(unsigned long value) {
-  static constexpr unsigned long kPowers[] = {1UL,
-                                              10UL,
-                                              100UL,
-                                              1000UL,
-                                              10000UL,
-                                              100000UL,
-                                              1000000UL,
-                                              10000000UL,
-                                              100000000UL,
-                                              1000000000UL,
-                                              10000000000UL,
-                                              100000000000UL,
-                                              1000000000000UL,
-                                              10000000000000UL,
-                                              100000000000000UL,
-                                              1000000000000000UL,
-                                              10000000000000000UL,
-                                              100000000000000000UL,
-                                              1000000000000000000UL,
-                                              10000000000000000000UL};
   if (value < 10) {
     return 1;
   }
@@ -159,26 +161,60 @@ inline size_t DigitCount(unsigned long value) {
   // or one less, which the power of ten tells apart.
   auto bits = static_cast<size_t>(64 - __builtin_clzl(value));
   size_t guess = (bits * 1233) >> 12;
-  return guess + (value >= kPowers[guess] ? 1 : 0);
+  return guess + (value >= kPowersOfTen[guess] ? 1 : 0);
 }
 
+// The pairs of digits of 00 to 99.
+inline constexpr char kPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+// The digits of 0 to 99 as two characters, a blank after one digit.
+inline constexpr char kLeftPairs[] =
+    "0 1 2 3 4 5 6 7 8 9 10111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+// The digits of 0 to 99 as two characters, a blank before one digit.
+inline constexpr char kRightPairs[] =
+    " 0 1 2 3 4 5 6 7 8 910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Writes the decimal digits of `value` so that they end at `end`.
-inline void PutDigits(char* end, unsigned long value) {
-  static constexpr char kPairs[] =
-      "0001020304050607080910111213141516171819"
-      "2021222324252627282930313233343536373839"
-      "4041424344454647484950515253545556575859"
-      "6061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  while (value >= 100) {
+[[gnu::always_inline]] inline void PutDigits(char* end, unsigned long value) {
+  while (value > 0xffffffffUL) {
     end -= 2;
     std::memcpy(end, kPairs + 2 * (value % 100), 2);
     value /= 100;
   }
-  if (value >= 10) {
-    std::memcpy(end - 2, kPairs + 2 * value, 2);
+  // Below 2^32 a division is a multiplication of 32 bits; four digits are
+  // taken a step.
+  auto rest = static_cast<uint32_t>(value);
+  while (rest >= 10000) {
+    uint32_t high = rest / 10000;
+    uint32_t low = rest - high * 10000;
+    uint32_t hundreds = low / 100;
+    end -= 4;
+    std::memcpy(end, kPairs + 2 * hundreds, 2);
+    std::memcpy(end + 2, kPairs + 2 * (low - hundreds * 100), 2);
+    rest = high;
+  }
+  if (rest >= 100) {
+    uint32_t hundreds = rest / 100;
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (rest - hundreds * 100), 2);
+    rest = hundreds;
+  }
+  if (rest >= 10) {
+    std::memcpy(end - 2, kPairs + 2 * rest, 2);
   } else {
-    end[-1] = static_cast<char>('0' + value);
+    end[-1] = static_cast<char>('0' + rest);
   }
 }
 
@@ -187,6 +223,46 @@ template <bool kChecked = true>
                                               unsigned long magnitude,
                                               bool negative, size_t width,
                                               bool left) {
+  if (!negative && width <= 4 * kBlankRun) {
+    // The frequent cases, written with no count of the digits: a value
+    // below 100 in a left-aligned field of at least two (or in one or none,
+    // its length one digit or two), one below 10000 in no field, and one
+    // that fits a right-aligned field, below 100 from a pair of the table.
+    if (magnitude < 100 && (left || width < 2)) {
+      char* q = out->Need<kChecked>(std::max(width, kBlankRun));
+      if (width >= 2) {
+        PutBlanks(q, width);
+        std::memcpy(q, kLeftPairs + 2 * magnitude, 2);
+        out->Advance(q + width);
+      } else {
+        std::memcpy(q, kLeftPairs + 2 * magnitude, 2);
+        out->Advance(q + 1 + (magnitude >= 10 ? 1 : 0));
+      }
+      return;
+    }
+    if (width == 0 && magnitude < 10000) {
+      // Three digits or four: the pair below the hundreds after the one
+      // digit or two above them.
+      char* q = out->Need<kChecked>(kBlankRun);
+      auto hundreds = static_cast<unsigned>(magnitude) / 100;
+      std::memcpy(q, kLeftPairs + 2 * hundreds, 2);
+      size_t high = hundreds >= 10 ? 2 : 1;
+      std::memcpy(q + high, kPairs + 2 * (magnitude - hundreds * 100), 2);
+      out->Advance(q + high + 2);
+      return;
+    }
+    if (!left && width >= 1 && width <= 19 && magnitude < kPowersOfTen[width]) {
+      char* q = out->Need<kChecked>(std::max(width, kBlankRun));
+      PutBlanks(q, width);
+      if (width >= 2 && magnitude < 100) {
+        std::memcpy(q + width - 2, kRightPairs + 2 * magnitude, 2);
+      } else {
+        PutDigits(q + width, magnitude);
+      }
+      out->Advance(q + width);
+      return;
+    }
+  }
   size_t digits = DigitCount(magnitude);
   size_t length = digits + (negative ? 1 : 0);
   size_t fill = width > length ? width - length : 0;
@@ -203,6 +279,68 @@ template <bool kChecked = true>
     q = PutBlanks(q, fill);
   }
   out->Advance(q);
+}
+
+// True for the values that PutScaledFixed writes: |value| below 10^15
+// (false for NaN and the infinities).
+[[gnu::always_inline]] inline bool FitsScaledFixed(double value) {
+  return __builtin_fabs(value) < 1e15;
+}
+
+// Writes `value` as "%.<kPrecision>f" does, for a precision of 0 to 3 and
+// a value that FitsScaledFixed; returns the end. Below 10^15 and scaled by
+// at most 10^3, the value's 53-bit significand times the scale fits in 64
+// bits, so the rounding is decided on the exact value, ties to even, as
+// printf decides it.
+template <int kPrecision>
+[[gnu::always_inline]] inline char* PutScaledFixed(double value, char* out) {
+  static_assert(kPrecision >= 0 && kPrecision <= 3);
+  constexpr unsigned kScale = kPrecision == 0   ? 1
+                              : kPrecision == 1 ? 10
+                              : kPrecision == 2 ? 100
+                                                : 1000;
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  auto exponent = static_cast<int>((bits >> 52) & 0x7ff);
+  uint64_t significand = bits & ((uint64_t{1} << 52) - 1);
+  if (exponent != 0) {
+    significand |= uint64_t{1} << 52;
+  } else {
+    exponent = 1;  // a subnormal
+  }
+  // |value| is significand / 2^right; below 10^15 < 2^50, right > 2.
+  int right = 1075 - exponent;
+  uint64_t scaled = significand * kScale;
+  uint64_t units;
+  if (right >= 64) {
+    units = 0;  // scaled is below 2^63: less than a half
+  } else {
+    units = scaled >> right;
+    uint64_t rest = scaled & ((uint64_t{1} << right) - 1);
+    uint64_t half = uint64_t{1} << (right - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) {
+      ++units;
+    }
+  }
+  if ((bits >> 63) != 0) {
+    *out++ = '-';
+  }
+  // The whole part, then the fraction's digits after a point.
+  unsigned long whole = units / kScale;
+  auto fraction = static_cast<unsigned>(units % kScale);
+  size_t digits = DigitCount(whole);
+  PutDigits(out + digits, whole);
+  out += digits;
+  if constexpr (kPrecision > 0) {
+    *out++ = '.';
+    char* end = out + kPrecision;
+    for (int k = 0; k < kPrecision; ++k) {
+      *--end = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    out += kPrecision;
+  }
+  return out;
 }
 
 // The conversions that take an argument, as printf writes them. %s and %f
@@ -436,6 +574,29 @@ template <typename T>
   return value.data();
 }
 
+// %f with a precision known when the program is compiled (6 when it is
+// negative): in line for the precisions PutScaledFixed writes.
+template <int kPrecision, bool kChecked = true>
+[[gnu::always_inline]] inline bool PutKnownFixed(Cursor* out, double value,
+                                                 size_t width, bool left) {
+  constexpr int kDigits = kPrecision < 0 ? 6 : kPrecision;
+  if constexpr (kDigits <= 3) {
+    if (FitsScaledFixed(value)) {
+      if (width == 0) {
+        char* q = out->Need<kChecked>(kFixedSize);
+        out->Advance(PutScaledFixed<kDigits>(value, q));
+      } else {
+        char digits[kFixedSize];
+        size_t length = static_cast<size_t>(
+            PutScaledFixed<kDigits>(value, digits) - digits);
+        PutField<kChecked>(out, digits, length, width, left);
+      }
+      return true;
+    }
+  }
+  return PutFixed<kChecked>(out, value, kDigits, width, left);
+}
+
 /// Writes one argument as its conversion asks (false as PutString and
 /// PutFixed are), into room asked for already but for %s. The types are
 /// those printf takes for the conversion.
@@ -467,7 +628,7 @@ template <char kConversion, bool kLong, bool kLeft, size_t kWidth,
   } else {
     static_assert(kConversion == 'f' && std::is_same_v<T, double>,
                   "%f takes a double");
-    return PutFixed<false>(out, value, kPrecision, kWidth, kLeft);
+    return PutKnownFixed<kPrecision, false>(out, value, kWidth, kLeft);
   }
   return true;
 }

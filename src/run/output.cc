@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -40,11 +39,11 @@ bool Sink::WriteAll(const char* data, size_t size) {
 
 void Sink::FlushPages() {
   const size_t keep = (written_ + length_) % kPage;
-  if (!WriteAll(buffer_.data(), length_ - keep)) {
+  if (!WriteAll(buffer_.get(), length_ - keep)) {
     length_ = 0;
     return;
   }
-  std::memmove(buffer_.data(), buffer_.data() + length_ - keep, keep);
+  std::memmove(buffer_.get(), buffer_.get() + length_ - keep, keep);
   length_ = keep;
 }
 
@@ -52,7 +51,7 @@ bool Sink::Flush() {
   if (fd_ < 0 || failed_) {
     return !failed_;
   }
-  bool written = WriteAll(buffer_.data(), length_);
+  bool written = WriteAll(buffer_.get(), length_);
   length_ = 0;
   return written;
 }
@@ -62,102 +61,54 @@ void Sink::WriteThrough(std::string_view text) {
   // whole pages of the rest; the bytes after them are held.
   const size_t top =
       std::min((kPage - (written_ + length_) % kPage) % kPage, text.size());
-  std::memcpy(Room(top), text.data(), top);
-  length_ += top;
+  // (An empty sink has no room to point to, even for no bytes.)
+  if (top > 0) {
+    std::memcpy(Room(top), text.data(), top);
+    length_ += top;
+  }
   text.remove_prefix(top);
   const size_t tail = text.size() % kPage;
   if (!Flush() || !WriteAll(text.data(), text.size() - tail)) {
     return;
   }
-  std::memcpy(Room(tail), text.data() + text.size() - tail, tail);
+  if (tail > 0) {
+    std::memcpy(Room(tail), text.data() + text.size() - tail, tail);
+  }
   length_ = tail;
 }
 
 char* Sink::Grow(size_t count) {
   // A file sink is flushed before it holds kFlushSize bytes, so its first
-  // room serves every later line but one longer than kFlushSize.
+  // room serves every later line but one longer than kFlushSize. The new
+  // room is not cleared: only what is written into it is read.
   constexpr size_t kFirstRoom = 256;
-  size_t room =
-      std::max({length_ + count, 2 * buffer_.size(), buffer_.capacity(),
-                fd_ >= 0 ? 2 * kFlushSize : kFirstRoom});
-  buffer_.resize(room);
-  return buffer_.data() + length_;
-}
-
-namespace {
-
-// The digits of `units` / kScale, with the fraction's digits after a point,
-// written at `out`; returns the end.
-template <unsigned long kScale, int kPrecision>
-char* PutScaled(char* out, unsigned long units) {
-  unsigned long whole = units / kScale;
-  auto fraction = static_cast<unsigned>(units % kScale);
-  size_t digits = format::DigitCount(whole);
-  format::PutDigits(out + digits, whole);
-  out += digits;
-  if constexpr (kPrecision > 0) {
-    *out++ = '.';
-    char* end = out + kPrecision;
-    for (int k = 0; k < kPrecision; ++k) {
-      *--end = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
-    out += kPrecision;
+  size_t room = std::max(
+      {length_ + count, 2 * size_, fd_ >= 0 ? 2 * kFlushSize : kFirstRoom});
+  auto grown = std::make_unique_for_overwrite<char[]>(room);
+  // The bytes written behind the held text but not yet taken into it are
+  // kept with it.
+  if (size_ > 0) {
+    std::memcpy(grown.get(), buffer_.get(), size_);
   }
-  return out;
+  buffer_ = std::move(grown);
+  size_ = room;
+  return buffer_.get() + length_;
 }
-
-}  // namespace
 
 size_t FormatFixed(double value, int precision, char* out) {
-  // Below 10^15 and scaled by at most 10^3, the value's 53-bit significand
-  // times the scale fits in 64 bits, so the rounding is decided on the
-  // exact value, ties to even, as printf decides it.
-  static constexpr unsigned long kScale[] = {1, 10, 100, 1000};
-  if (precision >= 0 && precision <= 3 && std::isfinite(value) &&
-      std::fabs(value) < 1e15) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    auto exponent = static_cast<int>((bits >> 52) & 0x7ff);
-    uint64_t significand = bits & ((uint64_t{1} << 52) - 1);
-    if (exponent != 0) {
-      significand |= uint64_t{1} << 52;
-    } else {
-      exponent = 1;  // a subnormal
-    }
-    // |value| is significand / 2^right; below 10^15 < 2^50, right > 2.
-    int right = 1075 - exponent;
-    uint64_t scaled = significand * kScale[precision];
-    uint64_t units;
-    if (right >= 64) {
-      units = 0;  // scaled is below 2^63: less than a half
-    } else {
-      units = scaled >> right;
-      uint64_t rest = scaled & ((uint64_t{1} << right) - 1);
-      uint64_t half = uint64_t{1} << (right - 1);
-      if (rest > half || (rest == half && (units & 1) != 0)) {
-        ++units;
-      }
-    }
-    char* q = out;
-    if (std::signbit(value)) {
-      *q++ = '-';
-    }
+  if (format::FitsScaledFixed(value)) {
     switch (precision) {
       case 0:
-        q = PutScaled<1, 0>(q, units);
-        break;
+        return static_cast<size_t>(format::PutScaledFixed<0>(value, out) - out);
       case 1:
-        q = PutScaled<10, 1>(q, units);
-        break;
+        return static_cast<size_t>(format::PutScaledFixed<1>(value, out) - out);
       case 2:
-        q = PutScaled<100, 2>(q, units);
-        break;
+        return static_cast<size_t>(format::PutScaledFixed<2>(value, out) - out);
+      case 3:
+        return static_cast<size_t>(format::PutScaledFixed<3>(value, out) - out);
       default:
-        q = PutScaled<1000, 3>(q, units);
         break;
     }
-    return static_cast<size_t>(q - out);
   }
   if (precision > 9 || precision < 0) {
     return 0;

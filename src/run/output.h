@@ -60,19 +60,20 @@ class Sink {
   }
   /// Where the held text ends, with at least `count` bytes of room behind
   /// it. Bytes already written behind the held text are kept when the room
-  /// grows; a pointer from an earlier call is no longer valid then.
+  /// grows; a pointer from an earlier call is no longer valid then. A
+  /// sink that never held anything gives nullptr for no room.
   char* Room(size_t count) {
-    return count <= Spare() ? buffer_.data() + length_ : Grow(count);
+    return count <= Spare() ? buffer_.get() + length_ : Grow(count);
   }
   /// How many bytes there are room for behind the held text.
-  size_t Spare() const { return buffer_.size() - length_; }
+  size_t Spare() const { return size_ - length_; }
   /// Takes the bytes written behind the held text up to `end` into it;
   /// flushes when the buffer is full. A failed sink drops them.
   void Commit(const char* end) {
     if (failed_) {
       return;
     }
-    length_ = static_cast<size_t>(end - buffer_.data());
+    length_ = static_cast<size_t>(end - buffer_.get());
     if (fd_ >= 0 && length_ >= kFlushSize) {
       FlushPages();
     }
@@ -93,17 +94,16 @@ class Sink {
   int Error() const { return error_; }
   /// What a memory sink has collected (the unflushed tail for a file sink).
   const std::string& Text() const {
-    buffer_.resize(length_);
-    return buffer_;
+    text_.assign(std::string_view(buffer_.get(), length_));
+    return text_;
   }
   /// Forgets what a memory sink has collected.
   void Clear() { length_ = 0; }
-  /// Moves what a memory sink collected out of it.
+  /// Gives what a memory sink collected, and frees its buffer.
   std::string Take() {
-    buffer_.resize(length_);
-    std::string text = std::move(buffer_);
-    buffer_.clear();
-    length_ = 0;
+    std::string text(buffer_.get(), length_);
+    buffer_.reset();
+    size_ = length_ = 0;
     return text;
   }
 
@@ -125,11 +125,13 @@ class Sink {
   bool WriteAll(const char* data, size_t size);
 
   int fd_ = -1;
-  // All of it is room; the first `length_` bytes are the held text. Text()
-  // cuts it to the held text, which a later write grows again.
-  mutable std::string buffer_;
+  // All `size_` bytes of it are room, left as they are when it is made;
+  // the first `length_` bytes are the held text.
+  std::unique_ptr<char[]> buffer_;
+  size_t size_ = 0;
   size_t length_ = 0;
-  size_t written_ = 0;  // bytes written to the descriptor
+  mutable std::string text_;  // the copy of the held text that Text() gives
+  size_t written_ = 0;        // bytes written to the descriptor
   FormatTable formats_;
   FormatCache* lent_ = nullptr;
   bool failed_ = false;

@@ -69,9 +69,10 @@ inline void TemplateTrace(const LineRecord& rec, RunContext* ctx) {
 // The line length notice of a line longer than 80 characters.
 [[gnu::noinline]] void LongLineNotice(const LineRecord& rec, RunContext* ctx) {
   if (RaiseNotice(ctx, NoticeLineLength) && ctx->NoticeMode) {
-    Print<kMsgLineLength>(ctx, ctx->PhysicalLines, rec.scan_length);
-    if (!ctx->FunctionPending) {
-      PutText(ctx, "\n");
+    if (ctx->FunctionPending) {
+      Print<kMsgLineLength>(ctx, ctx->PhysicalLines, rec.scan_length);
+    } else {
+      Print<kMsgLineLengthApart>(ctx, ctx->PhysicalLines, rec.scan_length);
     }
   }
 }

@@ -420,6 +420,12 @@ TEST(EmitFormatTest, FormatsAsPrintfDoes) {
                                      0UL);
   ExpectKnownSameAsPrintf<kTexts>("ab", "toolongtext", "", "abcdef", 'x', '\t');
   ExpectKnownSameAsPrintf<kFixed>(99.95, 2.0 / 3.0, -0.0005, 1e9 + 0.5, 3.25);
+  // Each side of the values written in line: not a number, the infinities,
+  // a negative zero, a subnormal, 10^15 and the double below it.
+  ExpectKnownSameAsPrintf<kFixed>(std::nan(""), -HUGE_VAL, -0.0, 4e-320,
+                                  HUGE_VAL);
+  ExpectKnownSameAsPrintf<kFixed>(1e15, std::nextafter(1e15, 0.0), -1e15,
+                                  -std::nextafter(1e15, 0.0), 0.05);
   ExpectKnownSameAsPrintf<kPlain>();
   ExpectKnownSameAsPrintf<kFieldEdges>(1234567890123456L, -123456789012345L,
                                        -1234567890123456L, 123456789012345L,
@@ -430,6 +436,37 @@ TEST(EmitFormatTest, FormatsAsPrintfDoes) {
   ExpectKnownSameAsPrintf<kRoomAfterTexts>(text.c_str(), -7L, 'x', "",
                                            ULONG_MAX, -0.0625, text.c_str(),
                                            99.995, text.c_str());
+}
+
+// Integers on each side of the steps the writer takes: one digit or two in
+// a field or in none, the widest value a right-aligned field holds and the
+// next, the four digits taken at a time and the 32-bit limit, negatives.
+constexpr char kIntegerFields[] =
+    "%ld|%1ld|%2ld|%-2ld|%-1ld|%3ld|%-3ld|%7ld|%-7ld|%19ld|%-20ld|";
+TEST(EmitFormatTest, IntegersAtTheEdgesOfTheirFields) {
+  std::vector<long> values = {999L,        1000L,
+                              9999L,       10000L,
+                              99999L,      100000L,
+                              9999999L,    10000000L,
+                              99999999L,   100000000L,
+                              4294967295L, 4294967296L,
+                              LONG_MAX,    -1L,
+                              -9L,         -10L,
+                              -99L,        -100L,
+                              -999999L,    -1000000L,
+                              LONG_MIN,    1000000000000000000L};
+  // Every entry of the tables of digit pairs.
+  for (long value = 0; value <= 120; ++value) {
+    values.push_back(value);
+  }
+  for (long value : values) {
+    SCOPED_TRACE(value);
+    ExpectKnownSameAsPrintf<kIntegerFields>(value, value, value, value, value,
+                                            value, value, value, value, value,
+                                            value);
+    EXPECT_SAME_AS_PRINTF(kIntegerFields, value, value, value, value, value,
+                          value, value, value, value, value, value);
+  }
 }
 
 // What the compiled pieces cannot write goes to vsnprintf whole, with

@@ -115,6 +115,35 @@ TEST(ParseLineTest, FirstWordOfTheLine) {
   }
 }
 
+// A run through code finds its stops a block of bytes at a time and makes
+// the steps among them in place: a keyword, an operator and a change of
+// mode count wherever they fall against the blocks' edges.
+TEST(ParseLineTest, RunsThroughCodeAcrossBlocks) {
+  for (int pad = 0; pad < 70; ++pad) {
+    const std::string blanks(pad, ' ');
+    const std::string letters(pad, 'a');
+    const std::string name = "pad " + std::to_string(pad);
+    const ScanCase cases[] = {
+        {"keyword after blanks", "x;" + blanks + "return 1;\n",
+         V{{"ReturnCount", 1}, {"SemicolonCount", 2}}},
+        {"keyword as the tail of a word", "x = y" + letters + "return 1;\n",
+         V{{"ReturnCount", 0}, {"SemicolonCount", 1}}},
+        {"condition begun and ended in the run",
+         "{\nx = a < b;" + blanks + "if (c < d) y = e < f; z--;\n",
+         V{{"FuncComparisonCount", 1}, {"IfCount", 1}, {"SemicolonCount", 3}}},
+        {"logical operator split by the padding",
+         "{\nx = a |" + blanks + "| b; y = c || d;\n",
+         V{{"FuncLogicalCount", pad == 0 ? 2 : 1}}},
+        {"comment after the padding", "x = (a)" + blanks + "/* ( */ + b;\n",
+         V{{"OpenParenCount", 1}, {"CommentLines", 1}}},
+    };
+    for (const ScanCase& c : cases) {
+      SCOPED_TRACE(name);
+      CheckScanCase(c);
+    }
+  }
+}
+
 TEST(ParseLineTest, LineWithoutLineEndIsScannedWhole) {
   RunContext ctx{RunContext::InMemory{}};
   ctx.PhysicalLines = 1;

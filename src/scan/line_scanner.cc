@@ -305,7 +305,8 @@ static_assert(kNibbles.Exact());
 // bytes twice, for sixteen or thirty-two bytes at a time: the nibble sets,
 // the mask of the low halves, and what is added to the entries found so
 // that the top bits of those of at least 1 or 16 are set (0x80 - least for
-// a power of two), and of no other.
+// a power of two), and of no other; and a blank and a tab in every byte,
+// for the line's blank count.
 struct alignas(32) RunVectors {
   unsigned char high[32];
   unsigned char word[32];
@@ -313,6 +314,8 @@ struct alignas(32) RunVectors {
   unsigned char low_halves[32];
   unsigned char at_least_1[32];
   unsigned char at_least_16[32];
+  unsigned char blanks[32];
+  unsigned char tabs[32];
 };
 
 constexpr RunVectors MakeRunVectors(int mode) {
@@ -324,6 +327,8 @@ constexpr RunVectors MakeRunVectors(int mode) {
     vectors.low_halves[k] = 0x0f;
     vectors.at_least_1[k] = 0x80 - 1;
     vectors.at_least_16[k] = 0x80 - 0x10;
+    vectors.blanks[k] = ' ';
+    vectors.tabs[k] = '\t';
   }
   return vectors;
 }
@@ -498,6 +503,53 @@ template <int kWidth>
   } else {
     return CodeHitsAt16(bytes, base, vec);
   }
+}
+
+[[gnu::target("avx2")]] inline __m256i LoadU32(const void* at) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(at));
+}
+
+// BlanksOf(text, n) thirty-two bytes at a time, with its blank and tab
+// read from `vec`. Reads up to 31 bytes past n, which must be readable, as
+// they are behind a piece.
+[[gnu::target("avx2")]] inline LineBlanks BlanksOf32(const char* text, long n,
+                                                     const RunVectors& vec) {
+  // Thirty-two 0xff then thirty-two 0: loaded from 32 - r, the first r
+  // lanes pass.
+  alignas(32) static constexpr unsigned char kKeep[64] = {
+      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+  const __m256i blank = Load32(vec.blanks);
+  __m256i blanks = _mm256_cmpeq_epi8(LoadU32(text), blank);
+  const unsigned leading =
+      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(
+          blanks, _mm256_cmpeq_epi8(LoadU32(text), Load32(vec.tabs)))));
+  // text[n] ends the lead, which the first thirty-two bytes find unless
+  // they are all blanks.
+  long lead = __builtin_ctzll(~uint64_t{leading});
+  if (leading == 0xffffffffu) [[unlikely]] {
+    while (IsBlank(text[lead])) {
+      ++lead;
+    }
+  }
+  // As BlanksOf counts them, each lane up to 255 blocks.
+  const long whole = n & ~31L;
+  __m256i lanes = _mm256_setzero_si256();
+  if (whole > 0) {
+    lanes = _mm256_sub_epi8(lanes, blanks);
+    for (long at = 32; at < whole; at += 32) {
+      lanes =
+          _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(LoadU32(text + at), blank));
+    }
+    blanks = _mm256_cmpeq_epi8(LoadU32(text + whole), blank);
+  }
+  lanes = _mm256_sub_epi8(
+      lanes, _mm256_and_si256(blanks, LoadU32(kKeep + 32 - (n - whole))));
+  __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+  __m128i pair = _mm_add_epi64(_mm256_castsi256_si128(sums),
+                               _mm256_extracti128_si256(sums, 1));
+  return {_mm_cvtsi128_si64(pair) + _mm_extract_epi64(pair, 1), lead};
 }
 
 // True when the character at k that a run through code has found changes
@@ -900,7 +952,12 @@ template <bool kInlineRun = false>
     GetClassname(text, 0, ctx);
   }
 
+#if defined(QVX_NIBBLE_SCAN)
+  const LineBlanks blanks =
+      kInlineRun ? BlanksOf32(text, n, notices->vectors) : BlanksOf(text, n);
+#else
   const LineBlanks blanks = BlanksOf(text, n);
+#endif
   ctx->SpaceCount += blanks.spaces;
   long i = blanks.lead;
   // The usual line: no comment or literal is open, and code begins at the

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <string>
 
+#include "scan/line_reader.h"
 #include "scan/scan_ops.h"
 #include "scan/scan_test_util.h"
+#include "scratch.h"
 
 namespace qvx {
 namespace {
@@ -141,6 +143,33 @@ TEST(ParseLineTest, RunsThroughCodeAcrossBlocks) {
       SCOPED_TRACE(name);
       CheckScanCase(c);
     }
+  }
+}
+
+// The file loop counts a line's blanks and finds its lead a wider block
+// at a time where it can: it counts as ParseLine does, for lines of every
+// length around the blocks' edges, blanks and tabs on both sides of them.
+TEST(ScanPiecesTest, CountsAsParseLine) {
+  std::string source;
+  for (int length = 0; length < 100; ++length) {
+    for (const char* lead : {"", "\t", "  "}) {
+      std::string line = lead;
+      for (int k = 0; static_cast<int>(line.size()) < length; ++k) {
+        line += k % 5 == 1 || k % 7 == 3 ? ' ' : k % 11 == 4 ? '\t' : 'x';
+      }
+      source += line + ";\n" + std::string(length, ' ') + "\n";
+    }
+  }
+  RunContext parsed{RunContext::InMemory{}};
+  ScanSource(source, &parsed);
+  RunContext scanned{RunContext::InMemory{}};
+  ScratchFile file(source);
+  LineReader reader(file.fd());
+  reader.Keep(&scanned.PrevCodeLine);
+  ScanPieces(&reader, &scanned);
+  for (const char* field : {"SpaceCount", "CharCount", "BlankLines",
+                            "CodeLines", "SemicolonCount"}) {
+    EXPECT_EQ(Counter(scanned, field), Counter(parsed, field)) << field;
   }
 }
 

@@ -552,6 +552,22 @@ template <int kWidth>
   return {_mm_cvtsi128_si64(pair) + _mm_extract_epi64(pair, 1), lead};
 }
 
+// FindFirstOf(text, from, n, c, c, c) thirty-two bytes at a time. Reads up
+// to 31 bytes past n, which must be readable, as they are behind a piece.
+[[gnu::target("avx2")]] inline long FindChar32(const char* text, long from,
+                                               long n, char c) {
+  const __m256i wanted = _mm256_set1_epi8(c);
+  for (long i = from; i < n; i += 32) {
+    unsigned mask = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(LoadU32(text + i), wanted)));
+    if (mask != 0) {
+      long at = i + __builtin_ctz(mask);
+      return at < n ? at : n;
+    }
+  }
+  return n;
+}
+
 // True when the character at k that a run through code has found changes
 // something where it stands: a letter that may begin a keyword there, or a
 // character that matters and acts (see Acts).
@@ -698,7 +714,10 @@ template <bool kWide>
 // in code every inert character and the letters inside words. Spaces are
 // counted per line and the last visible character is found at the end, so
 // nothing is lost. While a scope check is armed every code character is
-// visited, as the check is made at each.
+// visited, as the check is made at each. kWide where the caller is
+// compiled for AVX2, and a comment or a literal is searched thirty-two
+// bytes at a time.
+template <bool kWide>
 [[gnu::always_inline]] inline long SkipInert(const char* text, long i, long n,
                                              RunContext* ctx) {
   if (ctx->InLineComment) {
@@ -714,6 +733,11 @@ template <bool kWide>
   }
   if (quote != 0) {
     // Most of these runs are short: no call for them.
+#if defined(QVX_NIBBLE_SCAN)
+    if constexpr (kWide) {
+      return FindChar32(text, i + 1, n, quote) - 1;
+    }
+#endif
     return FindFirstOf(text, i + 1, n, quote, quote, quote) - 1;
   }
   return SkipCode(text, i, n, ctx);
@@ -754,7 +778,8 @@ template <int kWidth>
       for (unsigned hits = CodeHitsAt<kWidth>(bytes, base, tables.vectors);
            hits != 0; hits &= hits - 1) {
         long k = base + __builtin_ctz(hits);
-        const HitKind kind = kHitKinds.of[bytes[k]];
+        const unsigned char c = bytes[k];
+        const HitKind kind = kHitKinds.of[c];
         if (kind == kStepHit) {
           // bytes[n] is the line end or the NUL after the piece.
           if (k >= n) {
@@ -769,8 +794,9 @@ template <int kWidth>
         } else if (kind == kEndHit || kind == kBeforeSlashHit) {
           return {k - 1, true, false};
         }
-        StepResult step = StepAt(rec, k, ctx);
-        if (step.changed || step.passed != 0) {
+        // StepAt, with the character at hand.
+        StepResult step = kStepTable.handler[c](rec, k, ctx);
+        if ((step.passed | static_cast<long>(step.changed)) != 0) {
           return {k + step.passed, false, step.changed};
         }
       }
@@ -1038,7 +1064,7 @@ template <bool kInlineRun = false>
     }
     if (!rec.blank &&
         (rec.has_code || ctx->InLineComment || ctx->InBlockComment)) {
-      i = SkipInert(text, i, n, ctx);
+      i = SkipInert<kInlineRun>(text, i, n, ctx);
     }
   }
   const bool continues = EndsInBackslash(text, n);

@@ -146,9 +146,10 @@ TEST(ParseLineTest, RunsThroughCodeAcrossBlocks) {
   }
 }
 
-// The file loop counts a line's blanks and finds its lead a wider block
-// at a time where it can: it counts as ParseLine does, for lines of every
-// length around the blocks' edges, blanks and tabs on both sides of them.
+// The file loop counts a line's blanks, finds its lead and looks for the
+// end of a comment or a literal a wider block at a time where it can: it
+// counts as ParseLine does, for lines of every length around the blocks'
+// edges, blanks and tabs on both sides of them.
 TEST(ScanPiecesTest, CountsAsParseLine) {
   std::string source;
   for (int length = 0; length < 100; ++length) {
@@ -158,6 +159,9 @@ TEST(ScanPiecesTest, CountsAsParseLine) {
         line += k % 5 == 1 || k % 7 == 3 ? ' ' : k % 11 == 4 ? '\t' : 'x';
       }
       source += line + ";\n" + std::string(length, ' ') + "\n";
+      // A comment and a string closed after `line`, and the code after.
+      source += "x; /* " + line + "*/ y;\n";
+      source += "s = \"" + line + "\"; t = '" + line + "';\n";
     }
   }
   RunContext parsed{RunContext::InMemory{}};
@@ -168,7 +172,7 @@ TEST(ScanPiecesTest, CountsAsParseLine) {
   reader.Keep(&scanned.PrevCodeLine);
   ScanPieces(&reader, &scanned);
   for (const char* field : {"SpaceCount", "CharCount", "BlankLines",
-                            "CodeLines", "SemicolonCount"}) {
+                            "CodeLines", "CommentLines", "SemicolonCount"}) {
     EXPECT_EQ(Counter(scanned, field), Counter(parsed, field)) << field;
   }
 }

@@ -509,22 +509,19 @@ template <int kWidth>
   return _mm256_loadu_si256(static_cast<const __m256i*>(at));
 }
 
-// BlanksOf(text, n) thirty-two bytes at a time, with its blank and tab
-// read from `vec`. Reads up to 31 bytes past n, which must be readable, as
-// they are behind a piece.
-[[gnu::target("avx2")]] inline LineBlanks BlanksOf32(const char* text, long n,
-                                                     const RunVectors& vec) {
-  // Thirty-two 0xff then thirty-two 0: loaded from 32 - r, the first r
-  // lanes pass.
-  alignas(32) static constexpr unsigned char kKeep[64] = {
-      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-      0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+// BlanksOf(text, n) thirty-two bytes at a time, the blanks of a block
+// counted as the bits of its mask, with its blank and tab read from `vec`.
+// Reads up to 31 bytes past n, which must be readable, as they are behind
+// a piece.
+[[gnu::target("avx2,bmi2,popcnt")]] inline LineBlanks BlanksOf32(
+    const char* text, long n, const RunVectors& vec) {
   const __m256i blank = Load32(vec.blanks);
-  __m256i blanks = _mm256_cmpeq_epi8(LoadU32(text), blank);
+  const __m256i first = LoadU32(text);
+  unsigned blanks = static_cast<unsigned>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(first, blank)));
   const unsigned leading =
-      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(
-          blanks, _mm256_cmpeq_epi8(LoadU32(text), Load32(vec.tabs)))));
+      blanks | static_cast<unsigned>(_mm256_movemask_epi8(
+                   _mm256_cmpeq_epi8(first, Load32(vec.tabs))));
   // text[n] ends the lead, which the first thirty-two bytes find unless
   // they are all blanks.
   long lead = __builtin_ctzll(~uint64_t{leading});
@@ -533,23 +530,18 @@ template <int kWidth>
       ++lead;
     }
   }
-  // As BlanksOf counts them, each lane up to 255 blocks.
-  const long whole = n & ~31L;
-  __m256i lanes = _mm256_setzero_si256();
-  if (whole > 0) {
-    lanes = _mm256_sub_epi8(lanes, blanks);
-    for (long at = 32; at < whole; at += 32) {
-      lanes =
-          _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(LoadU32(text + at), blank));
-    }
-    blanks = _mm256_cmpeq_epi8(LoadU32(text + whole), blank);
+  // The blanks of each block of the line, of the last one those before n.
+  long spaces = 0;
+  long at = 0;
+  while (n - at > 32) {
+    spaces += __builtin_popcount(blanks);
+    at += 32;
+    blanks = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(LoadU32(text + at), blank)));
   }
-  lanes = _mm256_sub_epi8(
-      lanes, _mm256_and_si256(blanks, LoadU32(kKeep + 32 - (n - whole))));
-  __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
-  __m128i pair = _mm_add_epi64(_mm256_castsi256_si128(sums),
-                               _mm256_extracti128_si256(sums, 1));
-  return {_mm_cvtsi128_si64(pair) + _mm_extract_epi64(pair, 1), lead};
+  return {spaces + __builtin_popcount(
+                       _bzhi_u32(blanks, static_cast<unsigned>(n - at))),
+          lead};
 }
 
 // FindFirstOf(text, from, n, c, c, c) thirty-two bytes at a time. Reads up
@@ -619,10 +611,11 @@ bool HasSsse3() {
 
 const bool kHasSsse3 = HasSsse3();
 
-// AVX2 and BMI, for CodeRunAvx2.
+// AVX2, BMI, BMI2 and POPCNT, for CodeRunAvx2 and ScanPiecesAvx2.
 bool HasAvx2() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
 
 const bool kHasAvx2 = HasAvx2();
@@ -1113,8 +1106,8 @@ template <bool kInlineRun>
 // through code goes thirty-two bytes at a time, and the line's blank count
 // and its searches for a quote are made in the three-operand forms, which
 // copy no register that an instruction would overwrite.
-[[gnu::target("avx2,bmi")]] void ScanPiecesAvx2(LineReader* reader,
-                                                RunContext* ctx) {
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] void ScanPiecesAvx2(LineReader* reader,
+                                                            RunContext* ctx) {
   ScanPiecesWith<true>(reader, ctx);
 }
 #endif

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #include <tmmintrin.h>
 #define QVX_NIBBLE_SCAN 1
 #endif
@@ -300,12 +301,48 @@ constexpr NibbleTables kNibbles;
 static_assert(kNibbles.Exact());
 #endif
 
+#if defined(QVX_NIBBLE_SCAN)
+// The vectors of a run through code's nibble lookups, each its sixteen
+// bytes twice, for sixteen or thirty-two bytes at a time: the nibble sets,
+// the mask of the low halves, and what is added to the entries found so
+// that the top bits of those of at least 1 or 16 are set (0x80 - least for
+// a power of two), and of no other; and a blank and a tab in every byte,
+// for the line's blank count.
+struct alignas(32) RunVectors {
+  unsigned char high[32];
+  unsigned char word[32];
+  unsigned char matters[32];
+  unsigned char low_halves[32];
+  unsigned char at_least_1[32];
+  unsigned char at_least_16[32];
+  unsigned char blanks[32];
+  unsigned char tabs[32];
+};
+
+constexpr RunVectors MakeRunVectors(int mode) {
+  RunVectors vectors{};
+  for (int k = 0; k < 32; ++k) {
+    vectors.high[k] = kNibbles.high[k % 16];
+    vectors.word[k] = kNibbles.word.low[k % 16];
+    vectors.matters[k] = kNibbles.matters[mode].low[k % 16];
+    vectors.low_halves[k] = 0x0f;
+    vectors.at_least_1[k] = 0x80 - 1;
+    vectors.at_least_16[k] = 0x80 - 0x10;
+    vectors.blanks[k] = ' ';
+    vectors.tabs[k] = '\t';
+  }
+  return vectors;
+}
+#endif
+
 // What a run through code reads in a mode (notices * 2 + condition): the
-// characters that matter, sixteen at a time, those that matter and act
-// wherever they stand, and the classes.
+// characters that matter, sixteen or thirty-two at a time, those that
+// matter and act wherever they stand, and the classes. The vectors are
+// read from the mode's tables, which the compiler cannot tell apart, so
+// that they stay operands in memory rather than values made at each run.
 struct RunTables {
 #if defined(QVX_NIBBLE_SCAN)
-  NibbleSet matters;
+  RunVectors vectors;
 #endif
   ByteTable<bool> alone = ByteTable<bool>(false);
   const CodeClass* code = nullptr;
@@ -314,7 +351,7 @@ struct RunTables {
 constexpr RunTables MakeRunTables(int mode) {
   RunTables tables;
 #if defined(QVX_NIBBLE_SCAN)
-  tables.matters = kNibbles.matters[mode];
+  tables.vectors = MakeRunVectors(mode);
 #endif
   tables.code = kCodeClass[mode / 2][mode % 2].of;
   for (int c = 0; c < 256; ++c) {
@@ -327,25 +364,221 @@ constexpr RunTables MakeRunTables(int mode) {
 constexpr RunTables kRunTables[4] = {MakeRunTables(0), MakeRunTables(1),
                                      MakeRunTables(2), MakeRunTables(3)};
 
+// The characters that the scan hands to the keyword step when it is in
+// code: all but blanks, quotes, '/' and '*'.
+constexpr ByteTable<bool> kSteps = ByteTable<bool>(true).Set(" \t\"'/*", false);
+
 #if defined(QVX_NIBBLE_SCAN)
-// The entries that the low halves of the sixteen bytes find in `set`,
-// masked by the high-half entries: 0 for a byte not in it, else the bit of
-// its high half.
-[[gnu::target("ssse3")]] inline __m128i Found(const NibbleSet& set,
-                                              __m128i low_halves,
-                                              __m128i high_bits) {
-  return _mm_and_si128(
-      _mm_shuffle_epi8(
-          _mm_load_si128(reinterpret_cast<const __m128i*>(set.low)),
-          low_halves),
-      high_bits);
+// What a run through code makes of a character it has found: a letter that
+// may begin a keyword behind a character that may stand before one is
+// looked up further (kWordHit); a character that matters takes a step or
+// ends the run, either where it stands (kStepHit, kEndHit) or next to the
+// other one that it acts with (as Acts tells: kAfterSameHit and
+// kBeforeDotHit take a step then, kBeforeSlashHit ends the run).
+enum HitKind : unsigned char {
+  kStepHit,
+  kWordHit,
+  kEndHit,
+  kAfterSameHit,
+  kBeforeDotHit,
+  kBeforeSlashHit
+};
+
+constexpr ByteTable<HitKind> kHitKinds = [] {
+  ByteTable<HitKind> table(kStepHit);
+  for (int c = 0; c < 256; ++c) {
+    if (c >= 0x40 && NibbleTables::InFirst(c)) {
+      table.of[c] = kWordHit;
+      continue;
+    }
+    switch (kCompany.of[c]) {
+      case kAlways:
+        table.of[c] = kSteps.of[c] ? kStepHit : kEndHit;
+        break;
+      case kAfterSame:
+        table.of[c] = kAfterSameHit;
+        break;
+      case kBeforeDot:
+        table.of[c] = kBeforeDotHit;
+        break;
+      case kBeforeSlash:
+        table.of[c] = kBeforeSlashHit;
+        break;
+    }
+  }
+  return table;
+}();
+
+// A character is found as a word letter or as one that matters, never as
+// both, and those that matter and act next to another take a step then,
+// but '/', which ends the run.
+constexpr bool HitKindsExact() {
+  for (int c = 0; c < 256; ++c) {
+    bool matters = false;
+    for (int mode = 0; mode < 4; ++mode) {
+      matters = matters || NibbleTables::InMatters(mode, c);
+    }
+    if (matters && kHitKinds.of[c] == kWordHit) {
+      return false;
+    }
+    if (kCompany.of[c] != kAlways && (kSteps.of[c] != (c != '/'))) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(HitKindsExact());
+
+// The characters of the sixteen bytes from base that a run through code
+// stops at, as a mask: those that matter in its mode, and the letters that
+// may begin a keyword behind a character that may stand before one. A byte
+// is looked up by its low half in a set, and the entry found is masked by
+// the bit of its high half (see NibbleSet). bytes[base - 1] can be read.
+inline __m128i Load16(const unsigned char* at) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-// The positions of the entries of at least `least` (a power of two) among
-// Found's sixteen: adding 0x80 - least sets their top bits and no other.
-[[gnu::target("ssse3")]] inline unsigned AtLeast(__m128i found, int least) {
-  return static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_add_epi8(found, _mm_set1_epi8(static_cast<char>(0x80 - least)))));
+[[gnu::target("ssse3")]] inline unsigned CodeHitsAt16(
+    const unsigned char* bytes, long base, const RunVectors& vec) {
+  const __m128i halves = Load16(vec.low_halves);
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base));
+  __m128i low_halves = _mm_and_si128(v, halves);
+  __m128i high_bits = _mm_shuffle_epi8(
+      Load16(vec.high), _mm_and_si128(_mm_srli_epi16(v, 4), halves));
+  // The word set's members from 0x40 on have the high bits 4 to 7.
+  __m128i word =
+      _mm_and_si128(_mm_shuffle_epi8(Load16(vec.word), low_halves), high_bits);
+  unsigned first = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_add_epi8(word, Load16(vec.at_least_16))));
+  unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(
+                        _mm_add_epi8(word, Load16(vec.at_least_1)))) ^
+                    first;
+  unsigned words =
+      first & ((starts << 1) | kWordStart.starts_word[bytes[base - 1]]);
+  // bytes[n] is the line end or the NUL after the piece, which matters:
+  // the run ends there at the latest.
+  __m128i stops = _mm_and_si128(
+      _mm_shuffle_epi8(Load16(vec.matters), low_halves), high_bits);
+  return words | static_cast<unsigned>(_mm_movemask_epi8(
+                     _mm_add_epi8(stops, Load16(vec.at_least_1))));
+}
+
+[[gnu::target("avx2")]] inline __m256i Load32(const unsigned char* at) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// CodeHitsAt16 for the thirty-two bytes from base, in the same steps with
+// the AVX2 forms (each 16-byte half of a register is looked up in its own
+// copy of the sixteen entries).
+[[gnu::target("avx2")]] inline unsigned CodeHitsAt32(const unsigned char* bytes,
+                                                     long base,
+                                                     const RunVectors& vec) {
+  const __m256i halves = Load32(vec.low_halves);
+  __m256i v =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + base));
+  __m256i low_halves = _mm256_and_si256(v, halves);
+  __m256i high_bits = _mm256_shuffle_epi8(
+      Load32(vec.high), _mm256_and_si256(_mm256_srli_epi16(v, 4), halves));
+  __m256i word = _mm256_and_si256(
+      _mm256_shuffle_epi8(Load32(vec.word), low_halves), high_bits);
+  unsigned first = static_cast<unsigned>(
+      _mm256_movemask_epi8(_mm256_add_epi8(word, Load32(vec.at_least_16))));
+  unsigned starts = static_cast<unsigned>(_mm256_movemask_epi8(
+                        _mm256_add_epi8(word, Load32(vec.at_least_1)))) ^
+                    first;
+  unsigned words =
+      first & ((starts << 1) | kWordStart.starts_word[bytes[base - 1]]);
+  __m256i stops = _mm256_and_si256(
+      _mm256_shuffle_epi8(Load32(vec.matters), low_halves), high_bits);
+  return words | static_cast<unsigned>(_mm256_movemask_epi8(
+                     _mm256_add_epi8(stops, Load32(vec.at_least_1))));
+}
+
+// CodeHitsAt16 or CodeHitsAt32, by kWidth.
+template <int kWidth>
+[[gnu::always_inline]] inline unsigned CodeHitsAt(const unsigned char* bytes,
+                                                  long base,
+                                                  const RunVectors& vec) {
+  if constexpr (kWidth == 32) {
+    return CodeHitsAt32(bytes, base, vec);
+  } else {
+    return CodeHitsAt16(bytes, base, vec);
+  }
+}
+
+[[gnu::target("avx2")]] inline __m256i LoadU32(const void* at) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(at));
+}
+
+// BlanksOf(text, n) thirty-two bytes at a time, the blanks of a block
+// counted as the bits of its mask, with its blank and tab read from `vec`.
+// Reads up to 31 bytes past n, which must be readable, as they are behind
+// a piece.
+[[gnu::target("avx2,bmi2,popcnt")]] inline LineBlanks BlanksOf32(
+    const char* text, long n, const RunVectors& vec) {
+  const __m256i blank = Load32(vec.blanks);
+  const __m256i first = LoadU32(text);
+  unsigned blanks = static_cast<unsigned>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(first, blank)));
+  const unsigned leading =
+      blanks | static_cast<unsigned>(_mm256_movemask_epi8(
+                   _mm256_cmpeq_epi8(first, Load32(vec.tabs))));
+  // text[n] ends the lead, which the first thirty-two bytes find unless
+  // they are all blanks.
+  long lead = __builtin_ctzll(~uint64_t{leading});
+  if (leading == 0xffffffffu) [[unlikely]] {
+    while (IsBlank(text[lead])) {
+      ++lead;
+    }
+  }
+  // The blanks of each block of the line, of the last one those before n.
+  long spaces = 0;
+  long at = 0;
+  while (n - at > 32) {
+    spaces += __builtin_popcount(blanks);
+    at += 32;
+    blanks = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(LoadU32(text + at), blank)));
+  }
+  return {spaces + __builtin_popcount(
+                       _bzhi_u32(blanks, static_cast<unsigned>(n - at))),
+          lead};
+}
+
+// FindFirstOf(text, from, n, c, c, c) thirty-two bytes at a time. Reads up
+// to 31 bytes past n, which must be readable, as they are behind a piece.
+[[gnu::target("avx2")]] inline long FindChar32(const char* text, long from,
+                                               long n, char c) {
+  const __m256i wanted = _mm256_set1_epi8(c);
+  for (long i = from; i < n; i += 32) {
+    unsigned mask = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(LoadU32(text + i), wanted)));
+    if (mask != 0) {
+      long at = i + __builtin_ctz(mask);
+      return at < n ? at : n;
+    }
+  }
+  return n;
+}
+
+// True when the character at k that a run through code has found changes
+// something where it stands: a letter that may begin a keyword there, or a
+// character that matters and acts (see Acts).
+inline bool HitActs(const unsigned char* bytes, long k) {
+  switch (kHitKinds.of[bytes[k]]) {
+    case kStepHit:
+    case kEndHit:
+      return true;
+    case kWordHit:
+      return kWordStart.MayBeginKeyword(bytes + k);
+    case kAfterSameHit:
+      return bytes[k - 1] == bytes[k];
+    case kBeforeDotHit:
+      return bytes[k + 1] == '.';
+    case kBeforeSlashHit:
+      return bytes[k + 1] == '*' || bytes[k + 1] == '/';
+  }
+  return true;
 }
 
 // SkipInert's run through code, from j on, sixteen bytes at a time: stops
@@ -360,35 +593,11 @@ constexpr RunTables kRunTables[4] = {MakeRunTables(0), MakeRunTables(1),
   if (tables.alone.of[bytes[j]]) {
     return j - 1;
   }
-  const NibbleSet& matters = tables.matters;
-  const __m128i high_table =
-      _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbles.high));
-  const __m128i halves = _mm_set1_epi8(0x0f);
-  // Whether the byte before the sixteen may stand before a keyword.
-  unsigned carry = kWordStart.starts_word[bytes[j - 1]];
   for (long base = j;; base += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + base));
-    __m128i low_halves = _mm_and_si128(v, halves);
-    __m128i high_bits = _mm_shuffle_epi8(
-        high_table, _mm_and_si128(_mm_srli_epi16(v, 4), halves));
-    // The word set's members from 0x40 on have the high bits 4 to 7.
-    __m128i word = Found(kNibbles.word, low_halves, high_bits);
-    unsigned first = AtLeast(word, 0x10);
-    unsigned starts = AtLeast(word, 1) ^ first;
-    // The letters that may begin a keyword, behind a character that may
-    // stand before one.
-    unsigned words = first & ((starts << 1) | carry);
-    carry = starts >> 15;
-    // bytes[n] is the line end or the NUL after the piece, which matters:
-    // the run ends there at the latest.
-    unsigned stops = AtLeast(Found(matters, low_halves, high_bits), 1);
-    for (unsigned hits = stops | words; hits != 0; hits &= hits - 1) {
+    for (unsigned hits = CodeHitsAt<16>(bytes, base, tables.vectors); hits != 0;
+         hits &= hits - 1) {
       long k = base + __builtin_ctz(hits);
-      if ((words >> (k - base)) & 1) {
-        if (kWordStart.MayBeginKeyword(bytes + k)) {
-          return k - 1;
-        }
-      } else if (Acts(bytes, k)) {
+      if (HitActs(bytes, k)) {
         return (k < n ? k : n) - 1;
       }
     }
@@ -403,13 +612,14 @@ bool HasSsse3() {
 
 const bool kHasSsse3 = HasSsse3();
 
-// AVX and BMI, for CodeRunAvx.
-bool HasAvx() {
+// AVX2, BMI, BMI2 and POPCNT, for CodeRunAvx2 and ScanPiecesAvx2.
+bool HasAvx2() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx") && __builtin_cpu_supports("bmi");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
 
-const bool kHasAvx = HasAvx();
+const bool kHasAvx2 = HasAvx2();
 #endif
 
 // A scope check armed on an earlier line is tested at every code character.
@@ -498,7 +708,10 @@ template <bool kWide>
 // in code every inert character and the letters inside words. Spaces are
 // counted per line and the last visible character is found at the end, so
 // nothing is lost. While a scope check is armed every code character is
-// visited, as the check is made at each.
+// visited, as the check is made at each. kWide where the caller is
+// compiled for AVX2, and a comment or a literal is searched thirty-two
+// bytes at a time.
+template <bool kWide>
 [[gnu::always_inline]] inline long SkipInert(const char* text, long i, long n,
                                              RunContext* ctx) {
   if (ctx->InLineComment) {
@@ -514,20 +727,82 @@ template <bool kWide>
   }
   if (quote != 0) {
     // Most of these runs are short: no call for them.
+#if defined(QVX_NIBBLE_SCAN)
+    if constexpr (kWide) {
+      return FindChar32(text, i + 1, n, quote) - 1;
+    }
+#endif
     return FindFirstOf(text, i + 1, n, quote, quote, quote) - 1;
   }
   return SkipCode(text, i, n, ctx);
 }
-
-// The characters that the scan hands to the keyword step when it is in
-// code: all but blanks, quotes, '/' and '*'.
-constexpr ByteTable<bool> kSteps = ByteTable<bool>(true).Set(" \t\"'/*", false);
 
 // True when the run through code that ends at `last` is followed by what
 // the step does not take: the line end, a blank, a quote, '/' or '*'.
 inline bool RunEnds(const char* text, long last, long n) {
   return last + 1 >= n ||
          !kSteps.of[static_cast<unsigned char>(text[last + 1])];
+}
+
+// How a run through code with its steps made on the way ended: at `last`,
+// the last position passed, when the run ends there (see RunEnds); else
+// after a step at `last`'s character that passed over the characters up to
+// it or, when `changed`, may have changed the run's tables.
+struct RunEnd {
+  long last;
+  bool ends;
+  bool changed;
+};
+
+// The run through code from i + 1 on, in `tables`' mode, with the keyword
+// step made at each character where SkipCodeIn would stop, for as long as
+// the steps neither pass over characters nor change what the run depends
+// on: as the run and its steps one after the other would, but kWidth bytes'
+// characters (16 or 32; 0 where the processor lacks SSSE3) are found once
+// for all the steps among them. Reads up to kWidth - 1 bytes past the line
+// end, where the line reader leaves room.
+template <int kWidth>
+[[gnu::always_inline]] inline RunEnd StepRun(LineRecord* rec, long i, long n,
+                                             RunContext* ctx,
+                                             const RunTables& tables) {
+#if defined(QVX_NIBBLE_SCAN)
+  if constexpr (kWidth != 0) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(rec->text);
+    for (long base = i + 1;; base += kWidth) {
+      for (unsigned hits = CodeHitsAt<kWidth>(bytes, base, tables.vectors);
+           hits != 0; hits &= hits - 1) {
+        long k = base + __builtin_ctz(hits);
+        const unsigned char c = bytes[k];
+        const HitKind kind = kHitKinds.of[c];
+        if (kind == kStepHit) {
+          // bytes[n] is the line end or the NUL after the piece.
+          if (k >= n) {
+            return {n - 1, true, false};
+          }
+        } else if (kind == kWordHit) {
+          if (!kWordStart.MayBeginKeyword(bytes + k)) {
+            continue;
+          }
+        } else if (!HitActs(bytes, k)) {
+          continue;
+        } else if (kind == kEndHit || kind == kBeforeSlashHit) {
+          return {k - 1, true, false};
+        }
+        // StepAt, with the character at hand.
+        StepResult step = kStepTable.handler[c](rec, k, ctx);
+        if ((step.passed | static_cast<long>(step.changed)) != 0) {
+          return {k + step.passed, false, step.changed};
+        }
+      }
+    }
+  }
+#endif
+  long last = SkipCodeIn<false>(rec->text, i, n, tables);
+  if (RunEnds(rec->text, last, n)) {
+    return {last, true, false};
+  }
+  StepResult step = StepAt(rec, last + 1, ctx);
+  return {last + 1 + step.passed, false, step.changed};
 }
 
 // True when the step at the character at i would change nothing: the step
@@ -546,8 +821,8 @@ inline bool StepsOver(const char* text, long i) {
 // tested on the way. Returns the last position passed; a quote, a '/' or
 // the line end follows it. The table of inert characters and the armed
 // scope check are worked out again only after a step or a scope check that
-// may have changed them.
-template <bool kWide>
+// may have changed them. kWidth as for StepRun.
+template <int kWidth>
 [[gnu::always_inline]] inline long CodeRunWith(LineRecord* rec, long i, long n,
                                                RunContext* ctx,
                                                const RunTables* notices) {
@@ -555,14 +830,7 @@ template <bool kWide>
   const RunTables* tables = RunTablesFor(ctx, notices);
   // A character that takes no step, often a word whose first three letters
   // begin no keyword, leaves the run to start at once.
-  if (tables != nullptr && StepsOver(text, i)) {
-    long last = SkipCodeIn<kWide>(text, i, n, *tables);
-    if (RunEnds(text, last, n)) {
-      return last;
-    }
-    i = last + 1;
-  }
-  for (;;) {
+  if (tables == nullptr || !StepsOver(text, i)) {
     if (tables == nullptr) {
       ScopeCheck(*rec, i, ctx);
     }
@@ -571,12 +839,27 @@ template <bool kWide>
     if (step.changed || tables == nullptr) {
       tables = RunTablesFor(ctx, notices);
     }
-    long last = tables == nullptr ? ArmedRun(text, i, n)
-                                  : SkipCodeIn<kWide>(text, i, n, *tables);
+  }
+  for (;;) {
+    if (tables != nullptr) {
+      RunEnd end = StepRun<kWidth>(rec, i, n, ctx, *tables);
+      if (end.ends) {
+        return end.last;
+      }
+      i = end.last;
+      if (end.changed) {
+        tables = RunTablesFor(ctx, notices);
+      }
+      continue;
+    }
+    long last = ArmedRun(text, i, n);
     if (RunEnds(text, last, n)) {
       return last;
     }
     i = last + 1;
+    ScopeCheck(*rec, i, ctx);
+    i += StepAt(rec, i, ctx).passed;
+    tables = RunTablesFor(ctx, notices);
   }
 }
 
@@ -585,16 +868,16 @@ template <bool kWide>
 // the scanner's, are made without a call.
 [[gnu::target("ssse3")]] long CodeRunSsse3(LineRecord* rec, long i, long n,
                                            RunContext* ctx) {
-  return CodeRunWith<true>(rec, i, n, ctx, NoticeTables(ctx));
+  return CodeRunWith<16>(rec, i, n, ctx, NoticeTables(ctx));
 }
 
-// CodeRunSsse3 where the processor has AVX and BMI: the same code in the
-// three-operand forms, in which the sixteen-byte run copies no register
-// that an instruction would overwrite, and with the lowest bit of a mask
-// cleared in one instruction.
-[[gnu::target("avx,bmi")]] long CodeRunAvx(LineRecord* rec, long i, long n,
-                                           RunContext* ctx) {
-  return CodeRunWith<true>(rec, i, n, ctx, NoticeTables(ctx));
+// CodeRunSsse3 where the processor has AVX2 and BMI: the run goes
+// thirty-two bytes at a time, in the three-operand forms, which copy no
+// register that an instruction would overwrite, and the lowest bit of a
+// mask is cleared in one instruction.
+[[gnu::target("avx2,bmi")]] long CodeRunAvx2(LineRecord* rec, long i, long n,
+                                             RunContext* ctx) {
+  return CodeRunWith<32>(rec, i, n, ctx, NoticeTables(ctx));
 }
 #endif
 
@@ -602,13 +885,13 @@ template <bool kWide>
 // is: the scanner's loop keeps only the call.
 [[gnu::noinline]] long CodeRunPlain(LineRecord* rec, long i, long n,
                                     RunContext* ctx) {
-  return CodeRunWith<false>(rec, i, n, ctx, NoticeTables(ctx));
+  return CodeRunWith<0>(rec, i, n, ctx, NoticeTables(ctx));
 }
 
 inline long CodeRun(LineRecord* rec, long i, long n, RunContext* ctx) {
 #if defined(QVX_NIBBLE_SCAN)
-  if (kHasAvx) {
-    return CodeRunAvx(rec, i, n, ctx);
+  if (kHasAvx2) {
+    return CodeRunAvx2(rec, i, n, ctx);
   }
   if (kHasSsse3) {
     return CodeRunSsse3(rec, i, n, ctx);
@@ -648,7 +931,7 @@ inline bool EmptyLineScanned(const RunContext* ctx) {
 }
 
 // ParseLine's work, made in place in the file loop too. kInlineRun where
-// the caller is compiled as CodeRunAvx is: the line's first run through
+// the caller is compiled as CodeRunAvx2 is: the line's first run through
 // code, which most code lines make, is made in place rather than called.
 template <bool kInlineRun = false>
 [[gnu::always_inline]] inline void ScanLine(std::string_view piece, long line,
@@ -689,7 +972,12 @@ template <bool kInlineRun = false>
     GetClassname(text, 0, ctx);
   }
 
+#if defined(QVX_NIBBLE_SCAN)
+  const LineBlanks blanks =
+      kInlineRun ? BlanksOf32(text, n, notices->vectors) : BlanksOf(text, n);
+#else
   const LineBlanks blanks = BlanksOf(text, n);
+#endif
   ctx->SpaceCount += blanks.spaces;
   long i = blanks.lead;
   // The usual line: no comment or literal is open, and code begins at the
@@ -701,7 +989,7 @@ template <bool kInlineRun = false>
     rec.first_visible = i;
     rec.blank = false;
     rec.has_code = true;
-    i = (kInlineRun ? CodeRunWith<true>(&rec, i, n, ctx, notices)
+    i = (kInlineRun ? CodeRunWith<32>(&rec, i, n, ctx, notices)
                     : CodeRun(&rec, i, n, ctx)) +
         1;
   }
@@ -770,7 +1058,7 @@ template <bool kInlineRun = false>
     }
     if (!rec.blank &&
         (rec.has_code || ctx->InLineComment || ctx->InBlockComment)) {
-      i = SkipInert(text, i, n, ctx);
+      i = SkipInert<kInlineRun>(text, i, n, ctx);
     }
   }
   const bool continues = EndsInBackslash(text, n);
@@ -815,11 +1103,12 @@ template <bool kInlineRun>
 }
 
 #if defined(QVX_NIBBLE_SCAN)
-// The file loop where the processor has AVX and BMI: the line's blank count
+// The file loop where the processor has AVX2 and BMI: the line's first run
+// through code goes thirty-two bytes at a time, and the line's blank count
 // and its searches for a quote are made in the three-operand forms, which
 // copy no register that an instruction would overwrite.
-[[gnu::target("avx,bmi")]] void ScanPiecesAvx(LineReader* reader,
-                                              RunContext* ctx) {
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] void ScanPiecesAvx2(LineReader* reader,
+                                                            RunContext* ctx) {
   ScanPiecesWith<true>(reader, ctx);
 }
 #endif
@@ -832,8 +1121,8 @@ void ScanPiecesPlain(LineReader* reader, RunContext* ctx) {
 
 void ScanPieces(LineReader* reader, RunContext* ctx) {
 #if defined(QVX_NIBBLE_SCAN)
-  if (kHasAvx) {
-    ScanPiecesAvx(reader, ctx);
+  if (kHasAvx2) {
+    ScanPiecesAvx2(reader, ctx);
     return;
   }
 #endif

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <string>
 
+#include "scan/line_reader.h"
 #include "scan/scan_ops.h"
 #include "scan/scan_test_util.h"
+#include "scratch.h"
 
 namespace qvx {
 namespace {
@@ -112,6 +114,66 @@ TEST(ParseLineTest, FirstWordOfTheLine) {
   };
   for (const ScanCase& c : cases) {
     CheckScanCase(c);
+  }
+}
+
+// A run through code finds its stops a block of bytes at a time and makes
+// the steps among them in place: a keyword, an operator and a change of
+// mode count wherever they fall against the blocks' edges.
+TEST(ParseLineTest, RunsThroughCodeAcrossBlocks) {
+  for (int pad = 0; pad < 70; ++pad) {
+    const std::string blanks(pad, ' ');
+    const std::string letters(pad, 'a');
+    const std::string name = "pad " + std::to_string(pad);
+    const ScanCase cases[] = {
+        {"keyword after blanks", "x;" + blanks + "return 1;\n",
+         V{{"ReturnCount", 1}, {"SemicolonCount", 2}}},
+        {"keyword as the tail of a word", "x = y" + letters + "return 1;\n",
+         V{{"ReturnCount", 0}, {"SemicolonCount", 1}}},
+        {"condition begun and ended in the run",
+         "{\nx = a < b;" + blanks + "if (c < d) y = e < f; z--;\n",
+         V{{"FuncComparisonCount", 1}, {"IfCount", 1}, {"SemicolonCount", 3}}},
+        {"logical operator split by the padding",
+         "{\nx = a |" + blanks + "| b; y = c || d;\n",
+         V{{"FuncLogicalCount", pad == 0 ? 2 : 1}}},
+        {"comment after the padding", "x = (a)" + blanks + "/* ( */ + b;\n",
+         V{{"OpenParenCount", 1}, {"CommentLines", 1}}},
+    };
+    for (const ScanCase& c : cases) {
+      SCOPED_TRACE(name);
+      CheckScanCase(c);
+    }
+  }
+}
+
+// The file loop counts a line's blanks, finds its lead and looks for the
+// end of a comment or a literal a wider block at a time where it can: it
+// counts as ParseLine does, for lines of every length around the blocks'
+// edges, blanks and tabs on both sides of them.
+TEST(ScanPiecesTest, CountsAsParseLine) {
+  std::string source;
+  for (int length = 0; length < 100; ++length) {
+    for (const char* lead : {"", "\t", "  "}) {
+      std::string line = lead;
+      for (int k = 0; static_cast<int>(line.size()) < length; ++k) {
+        line += k % 5 == 1 || k % 7 == 3 ? ' ' : k % 11 == 4 ? '\t' : 'x';
+      }
+      source += line + ";\n" + std::string(length, ' ') + "\n";
+      // A comment and a string closed after `line`, and the code after.
+      source += "x; /* " + line + "*/ y;\n";
+      source += "s = \"" + line + "\"; t = '" + line + "';\n";
+    }
+  }
+  RunContext parsed{RunContext::InMemory{}};
+  ScanSource(source, &parsed);
+  RunContext scanned{RunContext::InMemory{}};
+  ScratchFile file(source);
+  LineReader reader(file.fd());
+  reader.Keep(&scanned.PrevCodeLine);
+  ScanPieces(&reader, &scanned);
+  for (const char* field : {"SpaceCount", "CharCount", "BlankLines",
+                            "CodeLines", "CommentLines", "SemicolonCount"}) {
+    EXPECT_EQ(Counter(scanned, field), Counter(parsed, field)) << field;
   }
 }
 

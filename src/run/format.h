@@ -652,6 +652,174 @@ template <const char* kFormat, size_t J, typename Values>
   }
 }
 
+/// A format whose every conversion is a %s of a std::string_view with a
+/// width, a %d or %u in a field of 2 to 19, or a %f of precision 0 to 3 in
+/// a field with room for a digit before the point: while each value fills
+/// no more than its field, each piece stands where it does when every field
+/// is filled to its width. The format is then written as one text, its
+/// fields blank, with the values put into their places.
+template <const char* kFormat>
+struct FixedLayout {
+  using Known = KnownFormat<kFormat>;
+  static constexpr const auto& kRead = Known::kRead;
+
+  template <typename T>
+  static constexpr bool Fixes(const Piece& piece) {
+    switch (piece.conversion) {
+      case 's':
+        return std::is_same_v<T, std::string_view> && piece.width >= 1 &&
+               piece.precision < 0;
+      case 'd':
+      case 'u':
+        return piece.width >= 2 && piece.width <= 19;
+      case 'f':
+        // Room for one digit before the point at least.
+        return piece.precision >= 0 && piece.precision <= 3 &&
+               piece.width >= piece.precision + (piece.precision > 0 ? 2 : 1);
+      default:
+        return false;
+    }
+  }
+  // For %f: the values below this bound, and not negative, fill no more
+  // than the field, rounded up as they may be.
+  static constexpr double FixedBound(const Piece& piece) {
+    size_t whole = piece.width - static_cast<size_t>(piece.precision) -
+                   (piece.precision > 0 ? 1 : 0);
+    double bound = 1.0;
+    for (size_t k = 0; k < whole && k < 15; ++k) {
+      bound *= 10.0;
+    }
+    return bound - 1.0;
+  }
+  // True when each conversion is one that keeps its place (Args the
+  // arguments' types).
+  template <typename... Args>
+  static constexpr bool Applies() {
+    return []<size_t... A>(std::index_sequence<A...>) {
+      return sizeof...(A) > 0 && kLength >= 16 &&
+             (Fixes<Args>(kRead.pieces[ConversionPiece(A)]) && ...);
+    }
+    (std::index_sequence_for<Args...>());
+  }
+  // The piece of the `argument`th conversion.
+  static constexpr size_t ConversionPiece(size_t argument) {
+    for (size_t k = 0; k < Known::kCount; ++k) {
+      if (Converts(kRead.pieces[k].conversion) && argument-- == 0) {
+        return k;
+      }
+    }
+    return 0;
+  }
+  static constexpr size_t kLength = [] {
+    size_t length = 0;
+    for (const Piece& piece : kRead.pieces) {
+      length += piece.length + (Converts(piece.conversion) ? piece.width : 0);
+    }
+    return length;
+  }();
+  struct Layout {
+    std::array<char, kLength> text{};        // the fields as blanks
+    std::array<size_t, Known::kCount> at{};  // where piece k's field starts
+    constexpr Layout() {
+      size_t end = 0;
+      for (size_t k = 0; k < Known::kCount; ++k) {
+        const Piece& piece = kRead.pieces[k];
+        for (size_t c = 0; c < piece.length; ++c) {
+          text[end++] = piece.text[c];
+        }
+        at[k] = end;
+        if (Converts(piece.conversion)) {
+          for (size_t c = 0; c < piece.width; ++c) {
+            text[end++] = ' ';
+          }
+        }
+      }
+    }
+  };
+  static constexpr Layout kLayout{};
+};
+
+/// True when `value`, the argument of piece J, fills no more than its
+/// field.
+template <const char* kFormat, size_t J, typename T>
+[[gnu::always_inline]] inline bool FitsField(T value) {
+  constexpr Piece piece = KnownFormat<kFormat>::kRead.pieces[J];
+  if constexpr (piece.conversion == 's') {
+    return value.size() <= piece.width;
+  } else if constexpr (piece.conversion == 'f') {
+    // False for NaN and for a negative value, -0.0 among them.
+    return value < FixedLayout<kFormat>::FixedBound(piece) &&
+           !__builtin_signbit(value) && value >= 0.0;
+  } else {
+    // A negative value is one of the largest as an unsigned long.
+    return static_cast<unsigned long>(value) < kPowersOfTen[piece.width];
+  }
+}
+
+/// Writes `value`, the argument of piece J, into its field of the layout
+/// at `out`.
+template <const char* kFormat, size_t J, typename T>
+[[gnu::always_inline]] inline void PutInField(char* out, T value) {
+  using Layout = FixedLayout<kFormat>;
+  constexpr Piece piece = Layout::kRead.pieces[J];
+  char* field = out + Layout::kLayout.at[J];
+  if constexpr (piece.conversion == 's') {
+    CopyBytes(piece.left ? field : field + piece.width - value.size(),
+              value.data(), value.size());
+  } else if constexpr (piece.conversion == 'f') {
+    char digits[kFixedSize];
+    auto length = static_cast<size_t>(
+        PutScaledFixed<piece.precision>(value, digits) - digits);
+    CopyBytes(piece.left ? field : field + piece.width - length, digits,
+              length);
+  } else {
+    auto magnitude = static_cast<unsigned long>(value);
+    if (magnitude < 100) {
+      // Two characters of the field: the blank beside one digit is the
+      // field's own.
+      std::memcpy(piece.left ? field : field + piece.width - 2,
+                  (piece.left ? kLeftPairs : kRightPairs) + 2 * magnitude, 2);
+    } else if (piece.left) {
+      PutDigits(field + DigitCount(magnitude), magnitude);
+    } else {
+      PutDigits(field + piece.width, magnitude);
+    }
+  }
+}
+
+/// Copies the `kLength` bytes (16 or more) in 16-byte moves, the last one
+/// ending with them.
+template <size_t kLength, size_t... C>
+[[gnu::always_inline]] inline void CopyBlocks(char* to, const char* from,
+                                              std::index_sequence<C...>) {
+  static_assert(kLength >= 16);
+  (std::memcpy(to + 16 * C, from + 16 * C, 16), ...);
+  std::memcpy(to + kLength - 16, from + kLength - 16, 16);
+}
+
+/// Writes the format as its layout, with the arguments in their fields
+/// (A, their indices); false, with nothing written, when one does not fit.
+/// The arguments are taken by value, so that no byte written can be one of
+/// them and each is read once.
+template <const char* kFormat, size_t... A, typename... Args>
+[[gnu::always_inline]] inline bool PutFixedLayout(Sink& sink,
+                                                  std::index_sequence<A...>,
+                                                  Args... args) {
+  using Layout = FixedLayout<kFormat>;
+  if (!(FitsField<kFormat, Layout::ConversionPiece(A)>(args) && ...)) {
+    return false;
+  }
+  constexpr size_t kLength = Layout::kLength;
+  Cursor out(&sink, kLength);
+  char* q = out.Need<false>(kLength);
+  CopyBlocks<kLength>(q, Layout::kLayout.text.data(),
+                      std::make_index_sequence<(kLength - 1) / 16>());
+  (PutInField<kFormat, Layout::ConversionPiece(A)>(q, args), ...);
+  out.Advance(q + kLength);
+  out.Commit();
+  return true;
+}
+
 constexpr size_t TextLength(const char* text) {
   size_t length = 0;
   while (text[length] != '\0') {
@@ -755,6 +923,12 @@ void EmitFormat(Sink& sink, Args... args) {
                 "one argument a conversion");
   if (sink.Failed()) {
     return;
+  }
+  if constexpr (format::FixedLayout<kFormat>::template Applies<Args...>()) {
+    if (format::PutFixedLayout<kFormat>(
+            sink, std::index_sequence_for<Args...>(), args...)) {
+      return;
+    }
   }
   const std::tuple<Args...> values(args...);
   // The pieces in turn; only when all are written is any of it kept.

@@ -508,6 +508,49 @@ TEST(EmitFormatTest, StringViewPrintsAsItsText) {
   EXPECT_EQ(sink.Text(), std::string(expected.data()));
 }
 
+// A format whose fields all have widths is written as one text with the
+// values put into it while each fills no more than its field, and piece by
+// piece once one is wider: each value at its field's width and one past it,
+// negatives, -0.0, NaN, and %f values that round up to one more digit.
+constexpr char kFixedLayoutFields[] =
+    "[%-6s|%5s] %-4ld %4ld %-3d %3u %5.1f%% %-6.2f %4.0f\n";
+static_assert(format::FixedLayout<kFixedLayoutFields>::Applies<
+              std::string_view, std::string_view, long, long, int, unsigned,
+              double, double, double>());
+TEST(EmitFormatTest, FixedLayoutAtTheEdgesOfItsFields) {
+  struct Case {
+    const char* left;
+    const char* right;
+    long a, b;
+    int c;
+    unsigned d;
+    double e, f, g;
+  };
+  const Case cases[] = {
+      {"", "", 0, 0, 0, 0, 0.0, 0.0, 0.0},
+      {"abcdef", "vwxyz", 9999, 9999, 999, 999, 998.94, 999.994, 9998.4},
+      {"abcdefg", "uvwxyz", 10000, 10000, 1000, 1000, 999.0, 1000.0, 9999.0},
+      {"a", "z", 99, 100, 10, 9, 99.95, 9.995, 0.5},
+      {"ab", "yz", -1, -99, -1, 4294967295u, -0.0, -0.001, 1.5},
+      {"abc", "xyz", LONG_MIN, 123, 7, 100, std::nan(""), HUGE_VAL, 2.5},
+      {"name", "n", 12, 3456, 42, 42, 7.25, 0.125, 999.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.left) + "/" + c.right);
+    std::string left = c.left;
+    std::string right = c.right;
+    Sink sink;
+    sink.Write("held|");
+    EmitFormat<kFixedLayoutFields>(sink, std::string_view(left),
+                                   std::string_view(right), c.a, c.b, c.c, c.d,
+                                   c.e, c.f, c.g);
+    char expected[512];
+    std::snprintf(expected, sizeof expected, kFixedLayoutFields, c.left,
+                  c.right, c.a, c.b, c.c, c.d, c.e, c.f, c.g);
+    EXPECT_EQ(sink.Text(), "held|" + std::string(expected));
+  }
+}
+
 // A text written into a format's %s when the program is compiled prints as
 // the format printed with the text: each %s takes it, "%%s" stays literal,
 // a '%' in the text is kept, and the other conversions still convert.

@@ -921,19 +921,31 @@ inline void EndLine(RunContext* ctx) {
   ctx->InLineComment = 0;
 }
 
+// True when the run sets neither the -d nor the -C traces nor a key string
+// to look for, which the options settle before any file.
+inline bool LinesPlain(const RunContext* ctx) {
+  return (ctx->DeterministicMode | ctx->CommentDocMode | ctx->KeyStringSet) ==
+         0;
+}
+
 // True when an empty line is scanned as any other: a comment is open, the
 // brace depth is to be reset, or a trace, the key string or a class name
-// waits for the line.
+// waits for the line. kPlain as LinesPlain found.
+template <bool kPlain>
 inline bool EmptyLineScanned(const RunContext* ctx) {
-  return (ctx->InBlockComment | ctx->KeyStringSet | (ctx->BraceDepth < 0) |
-          ctx->ClassNamePending | ctx->DeterministicMode |
-          ctx->CommentDocMode) != 0;
+  const int modes =
+      kPlain ? 0
+             : ctx->KeyStringSet | ctx->DeterministicMode | ctx->CommentDocMode;
+  return (ctx->InBlockComment | (ctx->BraceDepth < 0) | ctx->ClassNamePending |
+          modes) != 0;
 }
 
 // ParseLine's work, made in place in the file loop too. kInlineRun where
 // the caller is compiled as CodeRunAvx2 is: the line's first run through
 // code, which most code lines make, is made in place rather than called.
-template <bool kInlineRun = false>
+// kPlain where LinesPlain holds, and the tests of the traces and the key
+// string are left out.
+template <bool kInlineRun, bool kPlain>
 [[gnu::always_inline]] inline void ScanLine(std::string_view piece, long line,
                                             RunContext* ctx,
                                             const RunTables* notices) {
@@ -942,7 +954,7 @@ template <bool kInlineRun = false>
     return;
   }
   // An empty line is blank and only ends the line, unless it is scanned.
-  if (piece.size() == 1 && text[0] == '\n' && !EmptyLineScanned(ctx)) {
+  if (piece.size() == 1 && text[0] == '\n' && !EmptyLineScanned<kPlain>(ctx)) {
     ++ctx->BlankLines;
     EndLine(ctx);
     return;
@@ -952,9 +964,10 @@ template <bool kInlineRun = false>
   const long n = length > 0 && text[length - 1] == '\n' ? length - 1 : length;
   LineRecord rec{text, length, n, line};
   // What a line seldom meets as it begins, tested at once.
-  if ((ctx->KeyStringSet | ctx->InBlockComment | (ctx->BraceDepth < 0)) != 0)
+  const int key_string = kPlain ? 0 : ctx->KeyStringSet;
+  if ((key_string | ctx->InBlockComment | (ctx->BraceDepth < 0)) != 0)
       [[unlikely]] {
-    if (!ctx->KeyStringFound && ctx->KeyStringSet &&
+    if (!ctx->KeyStringFound && key_string &&
         piece.find(ctx->KeyString) != std::string_view::npos) {
       ctx->KeyStringFound = 1;
     }
@@ -1063,7 +1076,8 @@ template <bool kInlineRun = false>
   }
   const bool continues = EndsInBackslash(text, n);
 
-  if ((ctx->DeterministicMode | ctx->CommentDocMode) != 0) [[unlikely]] {
+  if (!kPlain && (ctx->DeterministicMode | ctx->CommentDocMode) != 0)
+      [[unlikely]] {
     LineTraces(rec, ctx);
   }
   ctx->BlankLines += rec.blank;  // 1 or 0
@@ -1082,12 +1096,12 @@ template <bool kInlineRun = false>
 }  // namespace
 
 void ParseLine(std::string_view piece, long line, RunContext* ctx) {
-  ScanLine(piece, line, ctx, nullptr);
+  ScanLine<false, false>(piece, line, ctx, nullptr);
 }
 
 namespace {
 
-template <bool kInlineRun>
+template <bool kInlineRun, bool kPlain>
 [[gnu::always_inline]] inline void ScanPiecesWith(LineReader* reader,
                                                   RunContext* ctx) {
   long line = ctx->PhysicalLines;
@@ -1098,7 +1112,7 @@ template <bool kInlineRun>
       break;
     }
     ctx->PhysicalLines = ++line;
-    ScanLine<kInlineRun>(piece, line, ctx, notices);
+    ScanLine<kInlineRun, kPlain>(piece, line, ctx, notices);
   }
 }
 
@@ -1109,12 +1123,16 @@ template <bool kInlineRun>
 // copy no register that an instruction would overwrite.
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] void ScanPiecesAvx2(LineReader* reader,
                                                             RunContext* ctx) {
-  ScanPiecesWith<true>(reader, ctx);
+  if (LinesPlain(ctx)) {
+    ScanPiecesWith<true, true>(reader, ctx);
+  } else {
+    ScanPiecesWith<true, false>(reader, ctx);
+  }
 }
 #endif
 
 void ScanPiecesPlain(LineReader* reader, RunContext* ctx) {
-  ScanPiecesWith<false>(reader, ctx);
+  ScanPiecesWith<false, false>(reader, ctx);
 }
 
 }  // namespace

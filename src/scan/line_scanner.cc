@@ -317,6 +317,9 @@ struct alignas(32) RunVectors {
   unsigned char at_least_16[32];
   unsigned char blanks[32];
   unsigned char tabs[32];
+  // kWordStart's characters that may stand before a keyword, read from
+  // the vectors' register.
+  bool starts_word[256];
 };
 
 constexpr RunVectors MakeRunVectors(int mode) {
@@ -331,38 +334,12 @@ constexpr RunVectors MakeRunVectors(int mode) {
     vectors.blanks[k] = ' ';
     vectors.tabs[k] = '\t';
   }
+  for (int c = 0; c < 256; ++c) {
+    vectors.starts_word[c] = kWordStart.starts_word[c];
+  }
   return vectors;
 }
 #endif
-
-// What a run through code reads in a mode (notices * 2 + condition): the
-// characters that matter, sixteen or thirty-two at a time, those that
-// matter and act wherever they stand, and the classes. The vectors are
-// read from the mode's tables, which the compiler cannot tell apart, so
-// that they stay operands in memory rather than values made at each run.
-struct RunTables {
-#if defined(QVX_NIBBLE_SCAN)
-  RunVectors vectors;
-#endif
-  ByteTable<bool> alone = ByteTable<bool>(false);
-  const CodeClass* code = nullptr;
-};
-
-constexpr RunTables MakeRunTables(int mode) {
-  RunTables tables;
-#if defined(QVX_NIBBLE_SCAN)
-  tables.vectors = MakeRunVectors(mode);
-#endif
-  tables.code = kCodeClass[mode / 2][mode % 2].of;
-  for (int c = 0; c < 256; ++c) {
-    tables.alone.of[c] =
-        tables.code[c] == kMatters && kCompany.of[c] == kAlways;
-  }
-  return tables;
-}
-
-constexpr RunTables kRunTables[4] = {MakeRunTables(0), MakeRunTables(1),
-                                     MakeRunTables(2), MakeRunTables(3)};
 
 // The characters that the scan hands to the keyword step when it is in
 // code: all but blanks, quotes, '/' and '*'.
@@ -428,7 +405,44 @@ constexpr bool HitKindsExact() {
   return true;
 }
 static_assert(HitKindsExact());
+#endif
 
+// What a run through code reads in a mode (notices * 2 + condition): the
+// characters that matter, sixteen or thirty-two at a time, those that
+// matter and act wherever they stand, what it makes of a character it has
+// found, and the classes. The vectors are read from the mode's tables,
+// which the compiler cannot tell apart, so that they stay operands in
+// memory rather than values made at each run; the tables that a run's
+// steps read come from the same register, which spares the run one that
+// it would keep in memory across each step's call.
+struct RunTables {
+#if defined(QVX_NIBBLE_SCAN)
+  RunVectors vectors;
+#endif
+  ByteTable<bool> alone = ByteTable<bool>(false);
+#if defined(QVX_NIBBLE_SCAN)
+  ByteTable<HitKind> kinds = kHitKinds;
+#endif
+  const CodeClass* code = nullptr;
+};
+
+constexpr RunTables MakeRunTables(int mode) {
+  RunTables tables;
+#if defined(QVX_NIBBLE_SCAN)
+  tables.vectors = MakeRunVectors(mode);
+#endif
+  tables.code = kCodeClass[mode / 2][mode % 2].of;
+  for (int c = 0; c < 256; ++c) {
+    tables.alone.of[c] =
+        tables.code[c] == kMatters && kCompany.of[c] == kAlways;
+  }
+  return tables;
+}
+
+constexpr RunTables kRunTables[4] = {MakeRunTables(0), MakeRunTables(1),
+                                     MakeRunTables(2), MakeRunTables(3)};
+
+#if defined(QVX_NIBBLE_SCAN)
 // The characters of the sixteen bytes from base that a run through code
 // stops at, as a mask: those that matter in its mode, and the letters that
 // may begin a keyword behind a character that may stand before one. A byte
@@ -453,8 +467,7 @@ inline __m128i Load16(const unsigned char* at) {
   unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(
                         _mm_add_epi8(word, Load16(vec.at_least_1)))) ^
                     first;
-  unsigned words =
-      first & ((starts << 1) | kWordStart.starts_word[bytes[base - 1]]);
+  unsigned words = first & ((starts << 1) | vec.starts_word[bytes[base - 1]]);
   // bytes[n] is the line end or the NUL after the piece, which matters:
   // the run ends there at the latest.
   __m128i stops = _mm_and_si128(
@@ -486,8 +499,7 @@ inline __m128i Load16(const unsigned char* at) {
   unsigned starts = static_cast<unsigned>(_mm256_movemask_epi8(
                         _mm256_add_epi8(word, Load32(vec.at_least_1)))) ^
                     first;
-  unsigned words =
-      first & ((starts << 1) | kWordStart.starts_word[bytes[base - 1]]);
+  unsigned words = first & ((starts << 1) | vec.starts_word[bytes[base - 1]]);
   __m256i stops = _mm256_and_si256(
       _mm256_shuffle_epi8(Load32(vec.matters), low_halves), high_bits);
   return words | static_cast<unsigned>(_mm256_movemask_epi8(
@@ -773,7 +785,7 @@ template <int kWidth>
            hits != 0; hits &= hits - 1) {
         long k = base + __builtin_ctz(hits);
         const unsigned char c = bytes[k];
-        const HitKind kind = kHitKinds.of[c];
+        const HitKind kind = tables.kinds.of[c];
         if (kind == kStepHit) {
           // bytes[n] is the line end or the NUL after the piece.
           if (k >= n) {

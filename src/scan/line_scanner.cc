@@ -573,11 +573,11 @@ template <int kWidth>
   return n;
 }
 
-// True when the character at k that a run through code has found changes
-// something where it stands: a letter that may begin a keyword there, or a
-// character that matters and acts (see Acts).
-inline bool HitActs(const unsigned char* bytes, long k) {
-  switch (kHitKinds.of[bytes[k]]) {
+// True when the character at k that a run through code has found, of the
+// kind given, changes something where it stands: a letter that may begin a
+// keyword there, or a character that matters and acts (see Acts).
+inline bool HitActsAs(HitKind kind, const unsigned char* bytes, long k) {
+  switch (kind) {
     case kStepHit:
     case kEndHit:
       return true;
@@ -591,6 +591,11 @@ inline bool HitActs(const unsigned char* bytes, long k) {
       return bytes[k + 1] == '*' || bytes[k + 1] == '/';
   }
   return true;
+}
+
+// HitActsAs for the kind that kHitKinds gives the character.
+inline bool HitActs(const unsigned char* bytes, long k) {
+  return HitActsAs(kHitKinds.of[bytes[k]], bytes, k);
 }
 
 // SkipInert's run through code, from j on, sixteen bytes at a time: stops
@@ -795,7 +800,7 @@ template <int kWidth>
           if (!kWordStart.MayBeginKeyword(bytes + k)) {
             continue;
           }
-        } else if (!HitActs(bytes, k)) {
+        } else if (!HitActsAs(kind, bytes, k)) {
           continue;
         } else if (kind == kEndHit || kind == kBeforeSlashHit) {
           return {k - 1, true, false};

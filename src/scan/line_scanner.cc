@@ -317,6 +317,9 @@ struct alignas(32) RunVectors {
   unsigned char at_least_16[32];
   unsigned char blanks[32];
   unsigned char tabs[32];
+  // kWordStart's characters that may stand before a keyword, read from
+  // the vectors' register.
+  bool starts_word[256];
 };
 
 constexpr RunVectors MakeRunVectors(int mode) {
@@ -331,38 +334,12 @@ constexpr RunVectors MakeRunVectors(int mode) {
     vectors.blanks[k] = ' ';
     vectors.tabs[k] = '\t';
   }
+  for (int c = 0; c < 256; ++c) {
+    vectors.starts_word[c] = kWordStart.starts_word[c];
+  }
   return vectors;
 }
 #endif
-
-// What a run through code reads in a mode (notices * 2 + condition): the
-// characters that matter, sixteen or thirty-two at a time, those that
-// matter and act wherever they stand, and the classes. The vectors are
-// read from the mode's tables, which the compiler cannot tell apart, so
-// that they stay operands in memory rather than values made at each run.
-struct RunTables {
-#if defined(QVX_NIBBLE_SCAN)
-  RunVectors vectors;
-#endif
-  ByteTable<bool> alone = ByteTable<bool>(false);
-  const CodeClass* code = nullptr;
-};
-
-constexpr RunTables MakeRunTables(int mode) {
-  RunTables tables;
-#if defined(QVX_NIBBLE_SCAN)
-  tables.vectors = MakeRunVectors(mode);
-#endif
-  tables.code = kCodeClass[mode / 2][mode % 2].of;
-  for (int c = 0; c < 256; ++c) {
-    tables.alone.of[c] =
-        tables.code[c] == kMatters && kCompany.of[c] == kAlways;
-  }
-  return tables;
-}
-
-constexpr RunTables kRunTables[4] = {MakeRunTables(0), MakeRunTables(1),
-                                     MakeRunTables(2), MakeRunTables(3)};
 
 // The characters that the scan hands to the keyword step when it is in
 // code: all but blanks, quotes, '/' and '*'.
@@ -428,7 +405,44 @@ constexpr bool HitKindsExact() {
   return true;
 }
 static_assert(HitKindsExact());
+#endif
 
+// What a run through code reads in a mode (notices * 2 + condition): the
+// characters that matter, sixteen or thirty-two at a time, those that
+// matter and act wherever they stand, what it makes of a character it has
+// found, and the classes. The vectors are read from the mode's tables,
+// which the compiler cannot tell apart, so that they stay operands in
+// memory rather than values made at each run; the tables that a run's
+// steps read come from the same register, which spares the run one that
+// it would keep in memory across each step's call.
+struct RunTables {
+#if defined(QVX_NIBBLE_SCAN)
+  RunVectors vectors;
+#endif
+  ByteTable<bool> alone = ByteTable<bool>(false);
+#if defined(QVX_NIBBLE_SCAN)
+  ByteTable<HitKind> kinds = kHitKinds;
+#endif
+  const CodeClass* code = nullptr;
+};
+
+constexpr RunTables MakeRunTables(int mode) {
+  RunTables tables;
+#if defined(QVX_NIBBLE_SCAN)
+  tables.vectors = MakeRunVectors(mode);
+#endif
+  tables.code = kCodeClass[mode / 2][mode % 2].of;
+  for (int c = 0; c < 256; ++c) {
+    tables.alone.of[c] =
+        tables.code[c] == kMatters && kCompany.of[c] == kAlways;
+  }
+  return tables;
+}
+
+constexpr RunTables kRunTables[4] = {MakeRunTables(0), MakeRunTables(1),
+                                     MakeRunTables(2), MakeRunTables(3)};
+
+#if defined(QVX_NIBBLE_SCAN)
 // The characters of the sixteen bytes from base that a run through code
 // stops at, as a mask: those that matter in its mode, and the letters that
 // may begin a keyword behind a character that may stand before one. A byte
@@ -453,8 +467,7 @@ inline __m128i Load16(const unsigned char* at) {
   unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(
                         _mm_add_epi8(word, Load16(vec.at_least_1)))) ^
                     first;
-  unsigned words =
-      first & ((starts << 1) | kWordStart.starts_word[bytes[base - 1]]);
+  unsigned words = first & ((starts << 1) | vec.starts_word[bytes[base - 1]]);
   // bytes[n] is the line end or the NUL after the piece, which matters:
   // the run ends there at the latest.
   __m128i stops = _mm_and_si128(
@@ -486,8 +499,7 @@ inline __m128i Load16(const unsigned char* at) {
   unsigned starts = static_cast<unsigned>(_mm256_movemask_epi8(
                         _mm256_add_epi8(word, Load32(vec.at_least_1)))) ^
                     first;
-  unsigned words =
-      first & ((starts << 1) | kWordStart.starts_word[bytes[base - 1]]);
+  unsigned words = first & ((starts << 1) | vec.starts_word[bytes[base - 1]]);
   __m256i stops = _mm256_and_si256(
       _mm256_shuffle_epi8(Load32(vec.matters), low_halves), high_bits);
   return words | static_cast<unsigned>(_mm256_movemask_epi8(
@@ -561,11 +573,11 @@ template <int kWidth>
   return n;
 }
 
-// True when the character at k that a run through code has found changes
-// something where it stands: a letter that may begin a keyword there, or a
-// character that matters and acts (see Acts).
-inline bool HitActs(const unsigned char* bytes, long k) {
-  switch (kHitKinds.of[bytes[k]]) {
+// True when the character at k that a run through code has found, of the
+// kind given, changes something where it stands: a letter that may begin a
+// keyword there, or a character that matters and acts (see Acts).
+inline bool HitActsAs(HitKind kind, const unsigned char* bytes, long k) {
+  switch (kind) {
     case kStepHit:
     case kEndHit:
       return true;
@@ -579,6 +591,11 @@ inline bool HitActs(const unsigned char* bytes, long k) {
       return bytes[k + 1] == '*' || bytes[k + 1] == '/';
   }
   return true;
+}
+
+// HitActsAs for the kind that kHitKinds gives the character.
+inline bool HitActs(const unsigned char* bytes, long k) {
+  return HitActsAs(kHitKinds.of[bytes[k]], bytes, k);
 }
 
 // SkipInert's run through code, from j on, sixteen bytes at a time: stops
@@ -773,7 +790,7 @@ template <int kWidth>
            hits != 0; hits &= hits - 1) {
         long k = base + __builtin_ctz(hits);
         const unsigned char c = bytes[k];
-        const HitKind kind = kHitKinds.of[c];
+        const HitKind kind = tables.kinds.of[c];
         if (kind == kStepHit) {
           // bytes[n] is the line end or the NUL after the piece.
           if (k >= n) {
@@ -783,7 +800,7 @@ template <int kWidth>
           if (!kWordStart.MayBeginKeyword(bytes + k)) {
             continue;
           }
-        } else if (!HitActs(bytes, k)) {
+        } else if (!HitActsAs(kind, bytes, k)) {
           continue;
         } else if (kind == kEndHit || kind == kBeforeSlashHit) {
           return {k - 1, true, false};
@@ -921,19 +938,31 @@ inline void EndLine(RunContext* ctx) {
   ctx->InLineComment = 0;
 }
 
+// True when the run sets neither the -d nor the -C traces nor a key string
+// to look for, which the options settle before any file.
+inline bool LinesPlain(const RunContext* ctx) {
+  return (ctx->DeterministicMode | ctx->CommentDocMode | ctx->KeyStringSet) ==
+         0;
+}
+
 // True when an empty line is scanned as any other: a comment is open, the
 // brace depth is to be reset, or a trace, the key string or a class name
-// waits for the line.
+// waits for the line. kPlain as LinesPlain found.
+template <bool kPlain>
 inline bool EmptyLineScanned(const RunContext* ctx) {
-  return (ctx->InBlockComment | ctx->KeyStringSet | (ctx->BraceDepth < 0) |
-          ctx->ClassNamePending | ctx->DeterministicMode |
-          ctx->CommentDocMode) != 0;
+  const int modes =
+      kPlain ? 0
+             : ctx->KeyStringSet | ctx->DeterministicMode | ctx->CommentDocMode;
+  return (ctx->InBlockComment | (ctx->BraceDepth < 0) | ctx->ClassNamePending |
+          modes) != 0;
 }
 
 // ParseLine's work, made in place in the file loop too. kInlineRun where
 // the caller is compiled as CodeRunAvx2 is: the line's first run through
 // code, which most code lines make, is made in place rather than called.
-template <bool kInlineRun = false>
+// kPlain where LinesPlain holds, and the tests of the traces and the key
+// string are left out.
+template <bool kInlineRun, bool kPlain>
 [[gnu::always_inline]] inline void ScanLine(std::string_view piece, long line,
                                             RunContext* ctx,
                                             const RunTables* notices) {
@@ -942,7 +971,7 @@ template <bool kInlineRun = false>
     return;
   }
   // An empty line is blank and only ends the line, unless it is scanned.
-  if (piece.size() == 1 && text[0] == '\n' && !EmptyLineScanned(ctx)) {
+  if (piece.size() == 1 && text[0] == '\n' && !EmptyLineScanned<kPlain>(ctx)) {
     ++ctx->BlankLines;
     EndLine(ctx);
     return;
@@ -952,9 +981,10 @@ template <bool kInlineRun = false>
   const long n = length > 0 && text[length - 1] == '\n' ? length - 1 : length;
   LineRecord rec{text, length, n, line};
   // What a line seldom meets as it begins, tested at once.
-  if ((ctx->KeyStringSet | ctx->InBlockComment | (ctx->BraceDepth < 0)) != 0)
+  const int key_string = kPlain ? 0 : ctx->KeyStringSet;
+  if ((key_string | ctx->InBlockComment | (ctx->BraceDepth < 0)) != 0)
       [[unlikely]] {
-    if (!ctx->KeyStringFound && ctx->KeyStringSet &&
+    if (!ctx->KeyStringFound && key_string &&
         piece.find(ctx->KeyString) != std::string_view::npos) {
       ctx->KeyStringFound = 1;
     }
@@ -1063,7 +1093,8 @@ template <bool kInlineRun = false>
   }
   const bool continues = EndsInBackslash(text, n);
 
-  if ((ctx->DeterministicMode | ctx->CommentDocMode) != 0) [[unlikely]] {
+  if (!kPlain && (ctx->DeterministicMode | ctx->CommentDocMode) != 0)
+      [[unlikely]] {
     LineTraces(rec, ctx);
   }
   ctx->BlankLines += rec.blank;  // 1 or 0
@@ -1082,12 +1113,12 @@ template <bool kInlineRun = false>
 }  // namespace
 
 void ParseLine(std::string_view piece, long line, RunContext* ctx) {
-  ScanLine(piece, line, ctx, nullptr);
+  ScanLine<false, false>(piece, line, ctx, nullptr);
 }
 
 namespace {
 
-template <bool kInlineRun>
+template <bool kInlineRun, bool kPlain>
 [[gnu::always_inline]] inline void ScanPiecesWith(LineReader* reader,
                                                   RunContext* ctx) {
   long line = ctx->PhysicalLines;
@@ -1098,7 +1129,7 @@ template <bool kInlineRun>
       break;
     }
     ctx->PhysicalLines = ++line;
-    ScanLine<kInlineRun>(piece, line, ctx, notices);
+    ScanLine<kInlineRun, kPlain>(piece, line, ctx, notices);
   }
 }
 
@@ -1109,12 +1140,16 @@ template <bool kInlineRun>
 // copy no register that an instruction would overwrite.
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] void ScanPiecesAvx2(LineReader* reader,
                                                             RunContext* ctx) {
-  ScanPiecesWith<true>(reader, ctx);
+  if (LinesPlain(ctx)) {
+    ScanPiecesWith<true, true>(reader, ctx);
+  } else {
+    ScanPiecesWith<true, false>(reader, ctx);
+  }
 }
 #endif
 
 void ScanPiecesPlain(LineReader* reader, RunContext* ctx) {
-  ScanPiecesWith<false>(reader, ctx);
+  ScanPiecesWith<false, false>(reader, ctx);
 }
 
 }  // namespace

@@ -194,6 +194,31 @@ TEST(ParseLineTest, KeyStringFoundInComment) {
   EXPECT_EQ(ctx.KeyStringFound, 1);
 }
 
+// The file loop with a key string to look for takes the lines apart from
+// the usual ones: it finds the key on a line after an empty one, and
+// counts the lines as the usual loop does.
+TEST(ScanPiecesTest, KeyStringFoundByTheFileLoop) {
+  const std::string source = "int x;\n\n/* @(#)Ver 1 */\n{\n}\n";
+  RunContext plain{RunContext::InMemory{}};
+  ScratchFile plain_file(source);
+  LineReader plain_reader(plain_file.fd());
+  plain_reader.Keep(&plain.PrevCodeLine);
+  ScanPieces(&plain_reader, &plain);
+  RunContext keyed{RunContext::InMemory{}};
+  keyed.KeyString = "@(#)Ver";
+  keyed.KeyStringSet = 1;
+  ScratchFile file(source);
+  LineReader reader(file.fd());
+  reader.Keep(&keyed.PrevCodeLine);
+  ScanPieces(&reader, &keyed);
+  EXPECT_EQ(keyed.KeyStringFound, 1);
+  EXPECT_EQ(plain.KeyStringFound, 0);
+  for (const char* field :
+       {"BlankLines", "CodeLines", "CommentLines", "CharCount"}) {
+    EXPECT_EQ(Counter(keyed, field), Counter(plain, field)) << field;
+  }
+}
+
 TEST(ParseLineTest, PrevCodeLineKeepsTheLastCodeLine) {
   RunContext ctx{RunContext::InMemory{}};
   ScanSource("int x;\n\n/* c */\n", &ctx);

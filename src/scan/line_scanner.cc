@@ -136,14 +136,8 @@ constexpr ByteTable<Company> kCompany = ByteTable<Company>(kAlways)
                                             .Set(".", kBeforeDot)
                                             .Set("/", kBeforeSlash);
 
-// True when the character at k, which matters, acts where it stands; k is
-// past the start of the line, and the two bytes after it can be read. The
-// line end and the NUL after the piece always act.
-inline bool Acts(const unsigned char* bytes, long k) {
-  Company company = kCompany.of[bytes[k]];
-  if (company == kAlways) [[likely]] {
-    return true;
-  }
+// Acts for a character at k of the company given.
+inline bool ActsIn(Company company, const unsigned char* bytes, long k) {
   switch (company) {
     case kAlways:
       return true;
@@ -155,6 +149,17 @@ inline bool Acts(const unsigned char* bytes, long k) {
       return bytes[k + 1] == '*' || bytes[k + 1] == '/';
   }
   return true;
+}
+
+// True when the character at k, which matters, acts where it stands; k is
+// past the start of the line, and the two bytes after it can be read. The
+// line end and the NUL after the piece always act.
+inline bool Acts(const unsigned char* bytes, long k) {
+  Company company = kCompany.of[bytes[k]];
+  if (company == kAlways) [[likely]] {
+    return true;
+  }
+  return ActsIn(company, bytes, k);
 }
 
 constexpr ByteTable<CodeClass> kCodeClass[2][2] = {
@@ -584,11 +589,11 @@ inline bool HitActsAs(HitKind kind, const unsigned char* bytes, long k) {
     case kWordHit:
       return kWordStart.MayBeginKeyword(bytes + k);
     case kAfterSameHit:
-      return bytes[k - 1] == bytes[k];
+      return ActsIn(kAfterSame, bytes, k);
     case kBeforeDotHit:
-      return bytes[k + 1] == '.';
+      return ActsIn(kBeforeDot, bytes, k);
     case kBeforeSlashHit:
-      return bytes[k + 1] == '*' || bytes[k + 1] == '/';
+      return ActsIn(kBeforeSlash, bytes, k);
   }
   return true;
 }

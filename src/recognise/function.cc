@@ -115,14 +115,6 @@ inline bool StopsName(char c) {
 }
 
 #if defined(__SSE2__)
-// The places in the 16 bytes at `text` whose character is '/' or below,
-// as bits: those of the characters that StopsName are among them.
-inline unsigned LowPlaces(const char* text) {
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  return static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8('/')), v)));
-}
-
 // The last of the places `mask` marks from `base` whose character
 // StopsName, or -1.
 inline long LastStopAmong(const char* text, long base, unsigned mask) {
@@ -143,8 +135,9 @@ inline long LastStopAmong(const char* text, long base, unsigned mask) {
 template <bool kPadded>
 [[gnu::always_inline]] inline long LastNameStop(const char* text, long p) {
 #if defined(__SSE2__)
+  // The characters that StopsName are all at most '/'.
   for (; p >= 15; p -= 16) {
-    long at = LastStopAmong(text, p - 15, LowPlaces(text + p - 15));
+    long at = LastStopAmong(text, p - 15, PlacesAtMost(text + p - 15, '/'));
     if (at >= 0) {
       return at;
     }
@@ -154,7 +147,7 @@ template <bool kPadded>
       return -1;
     }
     // The places 0 .. p.
-    return LastStopAmong(text, 0, LowPlaces(text) & ((2u << p) - 1));
+    return LastStopAmong(text, 0, PlacesAtMost(text, '/') & ((2u << p) - 1));
   }
 #endif
   while (p >= 0 && !StopsName(text[p])) {

@@ -88,14 +88,10 @@ inline long MacroNameEnd(const char* text, long n) {
   // The bytes that end a name, each at most '(': bit c for the byte c.
   constexpr uint64_t kEnds = 1ull | 1ull << '\t' | 1ull << '\n' | 1ull << '\r' |
                              1ull << ' ' | 1ull << '(';
-  const __m128i paren = _mm_set1_epi8('(');
   for (;; n += 16) {
-    const __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n));
     // The block's bytes no greater than '(': in a name seldom more than the
     // one that ends it.
-    unsigned low = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, paren), v)));
+    unsigned low = PlacesAtMost(text + n, '(');
     for (; low != 0; low &= low - 1) {
       const long at = n + __builtin_ctz(low);
       if ((kEnds >> static_cast<unsigned char>(text[at])) & 1) {

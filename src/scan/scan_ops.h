@@ -12,6 +12,17 @@
 
 namespace qvx {
 
+#if defined(__SSE2__)
+/// The places in the 16 bytes at `text` whose byte is at most `top`, as
+/// bits: the few among which a search for some of the low bytes (blanks,
+/// line ends, punctuation) has to look closer.
+inline unsigned PlacesAtMost(const char* text, char top) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(top)), v)));
+}
+#endif
+
 inline bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }

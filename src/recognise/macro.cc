@@ -37,7 +37,9 @@ void MacroBegin(RunContext* ctx) {
       EmitMacro(ctx->MacroName.c_str(), ctx);
     }
   }
-  AddNameNode(ctx->MacroName, &ctx->MacroList);
+  // One text holds the names: an append costs less than a node of a
+  // sorted list with two copies of the name and a search of its tree.
+  ctx->MacroList.append(ctx->MacroName).push_back('\n');
 }
 
 void MacroEndLine(RunContext* ctx) {

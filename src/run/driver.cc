@@ -33,7 +33,7 @@ namespace {
 int Finish(RunContext* ctx, int status) {
   // The lists of the run are released.
   LlistDestroy(&ctx->FileNames);
-  LlistDestroy(&ctx->MacroList);
+  std::string().swap(ctx->MacroList);
   // A work file still open here (listing mode) is closed with its checks.
   if (ctx->WorkFile != nullptr && !CloseWorkFile(ctx) &&
       status == kStatusDone) {

@@ -171,9 +171,7 @@ void Merge(const FileResult& result, RunContext* ctx) {
   for (const auto& f : part.FunctionLog) {
     KeepRunExtremes(f[0], f[1], f[2], f[3], ctx);
   }
-  for (const auto& entry : part.MacroList) {
-    AddNameNode(entry.first, &ctx->MacroList);
-  }
+  ctx->MacroList.append(part.MacroList);
   if (!part.PrevCodeLine.empty()) {
     ctx->PrevCodeLine = part.PrevCodeLine;
   }

@@ -82,13 +82,15 @@ struct RunContext {
   long FileCount = 0;                          // file arguments, or names taken
 
   // --- Texts carried from file to file (scan, recognise) --------------------
-  KeptLine PrevCodeLine;      // last line that held code, as read
-  std::string FunctionName;   // pending or current function
-  std::string ClassName;      // name after the last "class"
-  std::string TemplateText;   // last line with a counted "template"
-  std::string MacroName;      // last #define name met where a function-like
-                              // macro begins or is open (79 characters)
-  Llist<NameData> MacroList;  // function-like macro names of the run
+  KeptLine PrevCodeLine;     // last line that held code, as read
+  std::string FunctionName;  // pending or current function
+  std::string ClassName;     // name after the last "class"
+  std::string TemplateText;  // last line with a counted "template"
+  std::string MacroName;     // last #define name met where a function-like
+                             // macro begins or is open (79 characters)
+  std::string MacroList;     // function-like macro names of the run, as
+                             // met, each followed by a '\n' (nothing
+                             // reads them)
 
   // --- Current file (report) ------------------------------------------------
   long FileSize = 0;  // bytes, from the file's status

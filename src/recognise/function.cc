@@ -354,8 +354,9 @@ void FunctionBegin(RunContext* ctx) {
                     kCentered<kNoticesTitle>>>(ctx, name, ctx->PhysicalLines,
                                                ctx->TemplateText.c_str());
     } else {
-      Print<kJoined<kUnderscoreLine, kBeginLine, kLineEnd,
-                    kCentered<kNoticesTitle>>>(ctx, name, ctx->PhysicalLines);
+      EmitFormatInline<kJoined<kUnderscoreLine, kBeginLine, kLineEnd,
+                               kCentered<kNoticesTitle>>>(ctx->Out, name,
+                                                          ctx->PhysicalLines);
     }
   } else if (ctx->TemplatePending) {
     Print<kBeginTemplateLine>(ctx, name, ctx->PhysicalLines,
@@ -427,8 +428,8 @@ void PutFunctionClose(long loc, long eloc, long comments, long blanks,
       Print<kClose>(ctx, loc, eloc, comments, blanks, lines);
     }
   } else if constexpr (kEnd) {
-    Print<kJoined<kEndLine, kComplexityLine, kClose>>(
-        ctx, name, ctx->PhysicalLines, cyclomatic, comparative,
+    EmitFormatInline<kJoined<kEndLine, kComplexityLine, kClose>>(
+        ctx->Out, name, ctx->PhysicalLines, cyclomatic, comparative,
         cyclomatic + comparative, loc, eloc, comments, blanks, lines);
   } else {
     Print<kJoined<kComplexityLine, kClose>>(ctx, cyclomatic, comparative,

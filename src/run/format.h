@@ -945,4 +945,19 @@ void EmitFormat(Sink& sink, Args... args) {
   }
 }
 
+/// EmitFormat with the writing of a format whose fields keep their places
+/// (see FixedLayout) made in the caller's code, for a caller that holds
+/// the arguments in registers: they are not passed through the stack.
+template <const char* kFormat, typename... Args>
+[[gnu::always_inline]] inline void EmitFormatInline(Sink& sink, Args... args) {
+  if constexpr (format::FixedLayout<kFormat>::template Applies<Args...>()) {
+    if (!sink.Failed() &&
+        format::PutFixedLayout<kFormat>(
+            sink, std::index_sequence_for<Args...>(), args...)) {
+      return;
+    }
+  }
+  EmitFormat<kFormat>(sink, args...);
+}
+
 }  // namespace qvx

@@ -38,6 +38,8 @@ namespace {
 // Formats read when the program is compiled, as the frequent report lines
 // are printed.
 constexpr char kIntegers[] = "%d %5d %-5d| %ld %7ld %-7ld|";
+constexpr char kFields[] = "a line of sixteen: %5ld %-5ld|";
+static_assert(format::FixedLayout<kFields>::Applies<long, long>());
 constexpr char kUnsigned[] = "%u %lu %12u %-3lu|";
 constexpr char kTexts[] = "%s|%10s|%-10s|%.3s|%c%c %% end";
 constexpr char kFixed[] = "%.1f%% %5.1f%% %10.2f %.0f %-8.3f|";
@@ -300,6 +302,7 @@ TEST(SinkTest, FailedWriteDropsTheRest) {
   sink.Put('p');
   Emit(sink, "%d %x", 1, 2);
   EmitFormat<kIntegers>(sink, 1, 2, 3, 4L, 5L, 6L);
+  EmitFormatInline<kFields>(sink, 1L, 2L);
   char* room = sink.Room(3);
   std::memcpy(room, "raw", 3);
   sink.Commit(room + 3);
@@ -548,6 +551,13 @@ TEST(EmitFormatTest, FixedLayoutAtTheEdgesOfItsFields) {
     std::snprintf(expected, sizeof expected, kFixedLayoutFields, c.left,
                   c.right, c.a, c.b, c.c, c.d, c.e, c.f, c.g);
     EXPECT_EQ(sink.Text(), "held|" + std::string(expected));
+    // Written in the caller's code, and handed on where a value is wider.
+    Sink in_line;
+    in_line.Write("held|");
+    EmitFormatInline<kFixedLayoutFields>(in_line, std::string_view(left),
+                                         std::string_view(right), c.a, c.b, c.c,
+                                         c.d, c.e, c.f, c.g);
+    EXPECT_EQ(in_line.Text(), "held|" + std::string(expected));
   }
 }
 

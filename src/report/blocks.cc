@@ -18,12 +18,14 @@ std::string Center(std::string_view title) {
   return line;
 }
 
-void PutCentered(RunContext* ctx, std::string_view title) {
+void PutCentered(RunContext* ctx, std::string_view title,
+                 std::string_view rest) {
   static constexpr std::string_view kBlanks =
       "                                      ";  // 38: the most Center adds
-  long pad = 37 - static_cast<long>(title.size() / 2);
+  long pad = 37 - static_cast<long>((title.size() + rest.size()) / 2);
   PutText(ctx, kBlanks.substr(0, pad > 0 ? static_cast<size_t>(pad) + 1 : 1));
   PutText(ctx, title);
+  PutText(ctx, rest);
   PutText(ctx, "\n");
 }
 
@@ -107,6 +109,19 @@ void WriteSizeText(long size, char* out) {
   q[kUnit.size()] = '\0';
 }
 
+// The ctime text of the file time `t`, written again only for a time other
+// than the last one's: localtime gives the same parts for the same time
+// all through the run.
+const char* FileDate(time_t t, RunContext* ctx) {
+  static_assert(std::tuple_size_v<decltype(ctx->DateText)> == kCtimeSize);
+  if (!ctx->DateKept || ctx->DateTime != static_cast<long>(t)) {
+    WriteCtime(static_cast<long>(t), ctx->DateText.data());
+    ctx->DateKept = true;
+    ctx->DateTime = static_cast<long>(t);
+  }
+  return ctx->DateText.data();
+}
+
 }  // namespace
 
 std::string CtimeText(long t) {
@@ -153,7 +168,6 @@ void EmitFilename(const char* name, RunContext* ctx,
   static constexpr char kShortName[] = "  %-47s";
   static constexpr char kLongName[] = "  %s";
   static constexpr char kTotalsDate[] = " %s\n";
-  char date[kCtimeSize];
   if (ctx->TotalsOnly == 0) {
     if (ctx->CommentDocMode) {
       Print<kDocFileLine>(ctx, name);
@@ -166,8 +180,7 @@ void EmitFilename(const char* name, RunContext* ctx,
     }
     char size_text[64];
     WriteSizeText(static_cast<long>(status->st_size), size_text);
-    WriteCtime(status->st_mtime, date);
-    Print<kDateLine>(ctx, date, size_text);
+    Print<kDateLine>(ctx, FileDate(status->st_mtime, ctx), size_text);
   } else {
     if (std::strlen(name) <= 46) {
       Print<kShortName>(ctx, name);
@@ -178,8 +191,7 @@ void EmitFilename(const char* name, RunContext* ctx,
       ctx->CarriedStateRead = 1;
       return;
     }
-    WriteCtime(status->st_mtime, date);
-    Print<kTotalsDate>(ctx, date);
+    Print<kTotalsDate>(ctx, FileDate(status->st_mtime, ctx));
   }
   ctx->FileSize = static_cast<long>(status->st_size);
   ctx->FileTime = static_cast<long>(status->st_mtime);

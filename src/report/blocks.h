@@ -14,8 +14,9 @@ namespace qvx {
 /// 37 - length/2 more blanks when that is positive, the title, a line end.
 std::string Center(std::string_view title);
 
-/// Writes Center(title) to the report without building it apart.
-void PutCentered(RunContext* ctx, std::string_view title);
+/// Writes Center(title + rest) to the report without building it apart.
+void PutCentered(RunContext* ctx, std::string_view title,
+                 std::string_view rest = {});
 
 namespace format {
 template <const char* kTitle>

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "listing/code_listing.h"
@@ -113,7 +113,7 @@ void CloseOutFile(const char* name, RunContext* ctx) {
       }
       if (ctx->AnalysisOption) {
         DashRule(ctx);
-        PutCentered(ctx, std::string("End of File: ") + name);
+        PutCentered(ctx, "End of File: ", name);
         PutText(ctx, "\n\n");
       }
     }
@@ -245,19 +245,20 @@ void AnalyseFile(int fd, const char* name, RunContext* ctx,
   const bool regular = S_ISREG(status->st_mode);
   const long size = regular ? static_cast<long>(status->st_size) : -1;
   const size_t block = LineReader::BlockSizeFor(size);
-  auto reader = std::make_unique<LineReader>(fd, block, size);
+  std::optional<LineReader> reader;
+  reader.emplace(fd, block, size);
   reader->Keep(&ctx->PrevCodeLine);
   bool counted = false;
   if (LineClassesSuffice(*ctx) && regular) {
-    counted = CountLines(reader.get(), ctx);
+    counted = CountLines(&*reader, ctx);
     if (!counted && ::lseek(fd, 0, SEEK_SET) == 0) {
       // The file is scanned again, from its start, by the full scanner.
-      reader = std::make_unique<LineReader>(fd, block, size);
+      reader.emplace(fd, block, size);
       reader->Keep(&ctx->PrevCodeLine);
     }
   }
   if (!counted) {
-    ScanPieces(reader.get(), ctx);
+    ScanPieces(&*reader, ctx);
   }
   ReportReadError(*reader, name, ctx);
   CloseOutFile(name, ctx);

@@ -95,6 +95,11 @@ struct RunContext {
   // --- Current file (report) ------------------------------------------------
   long FileSize = 0;  // bytes, from the file's status
   long FileTime = 0;  // modification time, seconds since 1970
+  // The date text of the last file heading and the time it was written
+  // for, kept as files mostly share a few times.
+  bool DateKept = false;
+  long DateTime = 0;
+  std::array<char, 64> DateText{};
 
   // --- Per-function state (scan, recognise) ---------------------------------
   long BraceDepth = 0;

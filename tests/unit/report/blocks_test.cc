@@ -35,6 +35,25 @@ TEST(CenteredTest, IsCenterOfTheTitle) {
   EXPECT_EQ(std::string(kCentered<kWide74>), " " + std::string(kWide74) + "\n");
 }
 
+// A title written in two parts is centred as the whole of it, also where
+// each part has an odd length.
+TEST(CenteredTest, TwoPartsAreCentredAsOne) {
+  const std::string parts[][2] = {
+      {"End of File: ", "a.c"},
+      {"End of File: ", "ab.c"},
+      {"abc", "de"},
+      {"", ""},
+      {"", kWide80},
+      {kWide73, "x"},
+  };
+  for (const auto& [title, rest] : parts) {
+    SCOPED_TRACE(title + rest);
+    RunContext ctx(RunContext::InMemory{});
+    PutCentered(&ctx, title, rest);
+    EXPECT_EQ(ctx.Out.Text(), Center(title + rest));
+  }
+}
+
 std::string StrftimeText(long t) {
   time_t value = static_cast<time_t>(t);
   struct tm parts;
@@ -69,6 +88,27 @@ TEST(CtimeTextTest, IsStrftimeText) {
   }
   for (long t : times) {
     EXPECT_EQ(CtimeText(t), StrftimeText(t)) << t;
+  }
+}
+
+// Each file's heading shows its own date, whether the file before had the
+// same time, another one or one that localtime cannot convert.
+TEST(FileHeadingTest, ShowsEachFilesDate) {
+  const long times[] = {1767225599, 1767225599, 951782400, LONG_MAX,
+                        LONG_MAX,   1767225599, 0};
+  RunContext ctx(RunContext::InMemory{});
+  for (long t : times) {
+    SCOPED_TRACE(t);
+    struct stat status {};
+    status.st_mode = S_IFREG;
+    status.st_size = 123;
+    status.st_mtime = static_cast<time_t>(t);
+    ctx.Out.Clear();
+    EmitFilename("a.c", &ctx, &status);
+    EXPECT_NE(ctx.Out.Text().find("  Date: " + StrftimeText(t) + "  "),
+              std::string::npos)
+        << ctx.Out.Text();
+    EXPECT_EQ(ctx.FileTime, t);
   }
 }
 

@@ -11,28 +11,43 @@
 #include "notice/notice.h"
 #include "recognise/function.h"
 #include "recognise/macro.h"
+#include "scan/keyword_step.h"
 #include "scan/keywords.h"
-#include "scan/line_notices.h"
 #include "scan/line_record.h"
 #include "scan/line_scanner.h"
 #include "scan/scan_ops.h"
 
 namespace qvx {
 
-namespace {
-
-inline void EndStructState(RunContext* ctx) {
-  // Mostly neither is pending: one test for both.
-  if ((ctx->StructState | ctx->EnumState) == 0) {
-    return;
+// Apart from OpenParen, so that its usual path saves no registers.
+void OpenParenRest(LineRecord* rec, long i, RunContext* ctx) {
+  if (AloneOnLine(rec, '(')) {
+    rec->non_effective = true;
+    ++ctx->ParenOnlyLines;
   }
-  if (ctx->StructState == 1 || ctx->StructState == 2) {
-    ctx->StructState = 0;
-  }
-  if (ctx->EnumState == 1 || ctx->EnumState == 2) {
-    ctx->EnumState = 0;
-  }
+  FunctionNameHook(*rec, i, ctx);
 }
+
+StepResult CloseParenRest(LineRecord* rec, long i, RunContext* ctx,
+                          bool changed) {
+  if (AloneOnLine(rec, ')')) {
+    rec->non_effective = true;
+    ++ctx->ParenOnlyLines;
+  }
+  if (ctx->BraceDepth <= 0 && ctx->FunctionPending &&
+      NextCharAt(rec->text, i) == ';') {
+    ctx->FunctionPending = 0;  // a declaration, not a definition
+  }
+  return {0, ScopeArm(*rec, i, ctx) || changed};
+}
+
+// Apart from Semicolon, so that it saves no registers.
+void FriendEnd(LineRecord* rec, long i, RunContext* ctx) {
+  FriendClassNotice(*rec, i, ctx);
+  ctx->FriendPending = 0;
+}
+
+namespace {
 
 inline void Comparison(RunContext* ctx) {
   if (ctx->InIfCondition || ctx->InWhileCondition) {
@@ -175,88 +190,6 @@ StepResult NoStep(LineRecord*, long, RunContext*) {
   return {0, false};
 }
 
-// False when the brace or parenthesis c met on the line cannot stand alone
-// on it: AloneOnLine's own first test, which rules out most lines.
-inline bool MayBeAlone(const LineRecord& rec, char c) {
-  return rec.has_block_comment || rec.text[rec.first_visible] == c;
-}
-
-// The rare part of OpenParen, apart so that its usual path saves no
-// registers: a line that may be a lone '(', and the name hook where a
-// function may begin.
-[[gnu::noinline]] StepResult OpenParenRest(LineRecord* rec, long i,
-                                           RunContext* ctx) {
-  if (AloneOnLine(rec, '(')) {
-    rec->non_effective = true;
-    ++ctx->ParenOnlyLines;
-  }
-  FunctionNameHook(*rec, i, ctx);
-  return {0, false};
-}
-
-StepResult OpenParen(LineRecord* rec, long i, RunContext* ctx) {
-  ctx->FriendPending = 0;
-  EndStructState(ctx);
-  ++ctx->OpenParenCount;
-  ++ctx->ParenDepth;
-  // Inside a function body and out of a class the hook takes no name.
-  if (MayBeAlone(*rec, '(') || ctx->BraceDepth <= 0 || ctx->InClassBody) {
-    return OpenParenRest(rec, i, ctx);
-  }
-  return {0, false};
-}
-
-// NextCharAt(text, i) where neither a comment nor the text's end comes
-// first: the first character after i that is no blank. '\0' where it is a
-// '/' or the end, which NextCharAt looks past.
-inline char NextPlain(const char* text, long i) {
-  long q = i + 1;
-  while (IsBlank(text[q])) {
-    ++q;
-  }
-  return text[q] == '/' ? '\0' : text[q];
-}
-
-// The rare part of CloseParen: a line that may be a lone ')', a ')' that
-// may end a declaration, and the scope step.
-[[gnu::noinline]] StepResult CloseParenRest(LineRecord* rec, long i,
-                                            RunContext* ctx, bool changed) {
-  if (AloneOnLine(rec, ')')) {
-    rec->non_effective = true;
-    ++ctx->ParenOnlyLines;
-  }
-  if (ctx->BraceDepth <= 0 && ctx->FunctionPending &&
-      NextCharAt(rec->text, i) == ';') {
-    ctx->FunctionPending = 0;  // a declaration, not a definition
-  }
-  return {0, ScopeArm(*rec, i, ctx) || changed};
-}
-
-StepResult CloseParen(LineRecord* rec, long i, RunContext* ctx) {
-  EndStructState(ctx);
-  ++ctx->CloseParenCount;
-  const long depth = --ctx->ParenDepth;
-  bool changed = false;
-  // The ')' that closes the outermost parenthesis ends an open condition.
-  if (depth == 0 && (ctx->InIfCondition | ctx->InWhileCondition) != 0) {
-    ctx->InIfCondition = 0;
-    ctx->InWhileCondition = 0;
-    changed = true;
-  }
-  if (MayBeAlone(*rec, ')') || (ctx->BraceDepth <= 0 && ctx->FunctionPending)) {
-    return CloseParenRest(rec, i, ctx, changed);
-  }
-  if (ctx->ScopeKeyword > 0 && ctx->ScopeCheckLine == 0) {
-    // The scope step, here unless a comment or the end may come first.
-    char next = NextPlain(rec->text, i);
-    if (next == '\0') {
-      return CloseParenRest(rec, i, ctx, changed);
-    }
-    return {0, ArmScopeCheckBefore(next, ctx) || changed};
-  }
-  return {0, changed};
-}
-
 StepResult OpenBracket(LineRecord*, long, RunContext* ctx) {
   ++ctx->OpenBracketCount;
   ++ctx->BracketDepth;
@@ -266,29 +199,6 @@ StepResult OpenBracket(LineRecord*, long, RunContext* ctx) {
 StepResult CloseBracket(LineRecord*, long, RunContext* ctx) {
   ++ctx->CloseBracketCount;
   --ctx->BracketDepth;
-  return {0, false};
-}
-
-// The end of a friend declaration, apart so that Semicolon saves no
-// registers.
-[[gnu::noinline]] StepResult FriendEnd(LineRecord* rec, long i,
-                                       RunContext* ctx) {
-  FriendClassNotice(*rec, i, ctx);
-  ctx->FriendPending = 0;
-  return {0, false};
-}
-
-StepResult Semicolon(LineRecord* rec, long i, RunContext* ctx) {
-  ctx->TypedefPending = 0;
-  EndStructState(ctx);
-  if (ctx->BraceDepth <= 0 && ctx->FunctionPending && !ctx->KrDeclarationSeen &&
-      !ctx->NonAnsiHeader) {
-    ctx->KrDeclarationSeen = 1;
-  }
-  ++ctx->SemicolonCount;
-  if (ctx->FriendPending) {
-    return FriendEnd(rec, i, ctx);
-  }
   return {0, false};
 }
 

@@ -15,6 +15,7 @@
 #include "notice/notice.h"
 #include "recognise/class_name.h"
 #include "recognise/macro.h"
+#include "scan/keyword_step.h"
 #include "scan/keywords.h"
 #include "scan/line_reader.h"
 #include "scan/line_record.h"
@@ -800,6 +801,22 @@ template <int kWidth>
           // bytes[n] is the line end or the NUL after the piece.
           if (k >= n) {
             return {n - 1, true, false};
+          }
+          // The most frequent steps, made in place: ';' and '(' pass over
+          // nothing and change nothing that the run depends on.
+          if (c == ';') {
+            Semicolon(rec, k, ctx);
+            continue;
+          }
+          if (c == '(') {
+            OpenParen(rec, k, ctx);
+            continue;
+          }
+          if (c == ')') {
+            if (CloseParen(rec, k, ctx).changed) {
+              return {k, false, true};
+            }
+            continue;
           }
         } else if (kind == kWordHit) {
           if (!kWordStart.MayBeginKeyword(bytes + k)) {

@@ -67,9 +67,7 @@ void EmitScopeError(RunContext* ctx) {
 
 void ScopeKeywordMet(const LineRecord& rec, int keyword, long end,
                      RunContext* ctx) {
-  ctx->ScopeKeyword = keyword;
-  ctx->ScopeKeywordLine = rec.line;
-  ctx->ScopeParenDepth = ctx->ParenDepth;
+  ScopeKeywordWaits(rec.line, keyword, ctx);
   if (keyword != 1) {
     return;
   }

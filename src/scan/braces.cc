@@ -150,12 +150,52 @@ bool LinkageBlock(LineRecord* rec, const RunContext* ctx) {
   return rec->prev_has_cplusplus;
 }
 
-// AloneOnLine(rec, c) for the brace c at position i. A brace is mostly
-// the line's first visible character: then, with no block comment on the
-// line, what LoneChar finds is read from the characters around i alone.
-inline bool BraceAlone(LineRecord* rec, long i, char c) {
-  if (rec->lone_char < 0 && i == rec->first_visible &&
-      !rec->has_block_comment) {
+// Whether `text` holds a '"', with no call: sixteen bytes at a time where
+// it is that long. Nothing past the text is read: the last block is the one
+// that ends with it.
+inline bool HoldsQuote(std::string_view text) {
+#if defined(__SSE2__)
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n >= 16) {
+    const __m128i mark = _mm_set1_epi8('"');
+    auto quotes = [p, mark](size_t k) {
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)), mark));
+    };
+    for (size_t k = 0; k + 16 < n; k += 16) {
+      if (quotes(k) != 0) {
+        return true;
+      }
+    }
+    return quotes(n - 16) != 0;
+  }
+#endif
+  for (char c : text) {
+    if (c == '"') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// True when AloneOnLine(rec, c) for the brace c at position i is found
+// with no call: the line's lone character is known, or no block comment is
+// on the line and the brace is its first visible character, when what
+// LoneChar finds is read from the characters around i alone, as a brace
+// mostly is, or another character is, when the line is no lone c.
+inline bool LoneReadable(const LineRecord& rec, long i, char c) {
+  return rec.lone_char >= 0 ||
+         (!rec.has_block_comment &&
+          (i == rec.first_visible || rec.text[rec.first_visible] != c));
+}
+
+// AloneOnLine(rec, c) for the brace c at position i, where LoneReadable.
+inline bool AloneAround(LineRecord* rec, long i, char c) {
+  if (rec->lone_char < 0) {
+    if (i != rec->first_visible) {
+      return false;
+    }
     const char* text = rec->text;
     long q = i + 1;
     while (IsBlank(text[q])) {
@@ -168,19 +208,31 @@ inline bool BraceAlone(LineRecord* rec, long i, char c) {
     }
     rec->lone_char = alone ? static_cast<unsigned char>(c) : 0;
   }
-  return AloneOnLine(rec, c);
+  return rec->lone_char == static_cast<unsigned char>(c);
 }
 
-}  // namespace
+// AloneOnLine(rec, c) for the brace c at position i.
+inline bool BraceAlone(LineRecord* rec, long i, char c) {
+  return LoneReadable(*rec, i, c) ? AloneAround(rec, i, c)
+                                  : AloneOnLine(rec, c);
+}
 
-void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
-  if (ctx->CodeLines == 0) {
-    ctx->CarriedLinkageRead = 1;  // the line before is an earlier file's
+// A line that is a lone brace.
+inline void CountLoneBrace(LineRecord* rec, RunContext* ctx) {
+  ++ctx->BraceOnlyLines;
+  rec->non_effective = true;
+}
+
+// Out of line, so that the usual '{' saves no registers: the lone brace
+// test where it may call LoneChar.
+[[gnu::noinline]] void LoneOpenBrace(LineRecord* rec, RunContext* ctx) {
+  if (AloneOnLine(rec, '{')) {
+    CountLoneBrace(rec, ctx);
   }
-  if (LinkageBlock(rec, ctx)) {
-    ctx->BraceDepth = 0;
-    return;
-  }
+}
+
+// What a '{' changes in the states of the keywords before it.
+inline void OpenBraceStates(RunContext* ctx) {
   if (ctx->ScopeKeyword > 0) {
     ClearScope(ctx);
   }
@@ -195,27 +247,43 @@ void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
     ++ctx->EnumCount;
     ctx->EnumState = 1;
   }
+}
+
+// OpenBrace for any '{'.
+[[gnu::noinline]] void OpenBraceAny(LineRecord* rec, long i, RunContext* ctx) {
+  if (ctx->CodeLines == 0) {
+    ctx->CarriedLinkageRead = 1;  // the line before is an earlier file's
+  }
+  if (LinkageBlock(rec, ctx)) {
+    ctx->BraceDepth = 0;
+    return;
+  }
+  OpenBraceStates(ctx);
   if (ctx->ParenDepth <= 0 && ctx->BraceDepth <= 0 && ctx->FunctionPending) {
     FunctionStart(*rec, i, ctx);
   }
   ++ctx->BraceDepth;
   ++ctx->OpenBraceCount;
   if (BraceAlone(rec, i, '{')) {
-    ++ctx->BraceOnlyLines;
-    rec->non_effective = true;
+    CountLoneBrace(rec, ctx);
   }
 }
 
-void CloseBrace(LineRecord* rec, long i, RunContext* ctx) {
-  ++ctx->CloseBraceCount;
-  --ctx->BraceDepth;
-  if (BraceAlone(rec, i, '}')) {
-    ++ctx->BraceOnlyLines;
-    rec->non_effective = true;
-  }
+// What a '}' ends in the states of the keywords before it.
+inline void CloseBraceStates(RunContext* ctx) {
   if (ctx->EnumState == 1 || ctx->StructState == 1 || ctx->TypedefPending) {
     ctx->EnumState = ctx->StructState = ctx->TypedefPending = 0;
   }
+}
+
+// CloseBrace for any '}'.
+[[gnu::noinline]] void CloseBraceAny(LineRecord* rec, long i, RunContext* ctx) {
+  ++ctx->CloseBraceCount;
+  --ctx->BraceDepth;
+  if (BraceAlone(rec, i, '}')) {
+    CountLoneBrace(rec, ctx);
+  }
+  CloseBraceStates(ctx);
   if (ctx->InClassBody && NextCharAt(rec->text, i) == ';') {
     ctx->InClassBody = 0;
     ctx->ClassDepthReset = 0;
@@ -223,6 +291,48 @@ void CloseBrace(LineRecord* rec, long i, RunContext* ctx) {
     ctx->BraceDepth = 0;
     return;
   }
+  FunctionFinish(*rec, i, ctx);
+}
+
+}  // namespace
+
+// The usual '{' stands in a function's body, on a line that, as the line
+// before it, holds no '"' (and so no extern "C"): it opens no linkage
+// block and no function, and is made with no call.
+void OpenBrace(LineRecord* rec, long i, RunContext* ctx) {
+  if (ctx->BraceDepth <= 0 || ctx->CodeLines == 0 || rec->has_extern_c > 0) {
+    return OpenBraceAny(rec, i, ctx);
+  }
+  if (rec->has_extern_c < 0) {
+    if (FindFirstOf(rec->text, 0, rec->length, '"', '"', '"') < rec->length ||
+        HoldsQuote(ctx->PrevCodeLine.view())) {
+      return OpenBraceAny(rec, i, ctx);
+    }
+    rec->has_extern_c = 0;
+  }
+  OpenBraceStates(ctx);
+  ++ctx->BraceDepth;
+  ++ctx->OpenBraceCount;
+  if (!LoneReadable(*rec, i, '{')) {
+    return LoneOpenBrace(rec, ctx);
+  }
+  if (AloneAround(rec, i, '{')) {
+    CountLoneBrace(rec, ctx);
+  }
+}
+
+// The usual '}' stands in no class body, where the line's lone character
+// is read from around it, and is made with no call but FunctionFinish.
+void CloseBrace(LineRecord* rec, long i, RunContext* ctx) {
+  if (ctx->InClassBody || !LoneReadable(*rec, i, '}')) {
+    return CloseBraceAny(rec, i, ctx);
+  }
+  ++ctx->CloseBraceCount;
+  --ctx->BraceDepth;
+  if (AloneAround(rec, i, '}')) {
+    CountLoneBrace(rec, ctx);
+  }
+  CloseBraceStates(ctx);
   FunctionFinish(*rec, i, ctx);
 }
 

@@ -10,9 +10,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <nmmintrin.h>
+#define QVX_STRING_COMPARE 1
+#endif
 
 #include "notice/notice.h"
 #include "recognise/class_name.h"
+#include "scan/line_notices.h"
 #include "scan/line_scanner.h"
 #include "scan/scan_ops.h"
 
@@ -282,12 +287,12 @@ struct BodyStopTable {
 constexpr BodyStopTable kBodyStops;
 constexpr const char kBodyStopChars[] = "\n\r;),={";
 static_assert(kBodyStops.StoppedBy(kBodyStopChars));
+// The same, NUL-padded to the sixteen bytes of a register.
+alignas(16) constexpr char kBodyStopChars16[16] = "\n\r;),={";
 
-// The struct and enum body test: what follows the keyword on this line.
-void BodyTest(const char* text, long after, int* state, long* count) {
-  long q =
-      after + static_cast<long>(std::strcspn(text + after, kBodyStopChars));
-  switch (kBodyStops.stop[static_cast<unsigned char>(text[q])]) {
+// Sets the body test's state and count by how the search ended.
+inline void BodyStopped(BodyStop stop, int* state, long* count) {
+  switch (stop) {
     case kGoesOn:
     case kLineEnd:
       *state = 2;
@@ -301,6 +306,53 @@ void BodyTest(const char* text, long after, int* state, long* count) {
       break;
   }
 }
+
+// The struct and enum body test: what follows the keyword on this line,
+// up to the first of kBodyStopChars or the text's NUL. Apart, so that the
+// step that calls it saves no registers.
+[[gnu::noinline]] StepResult BodyTest(const char* text, long after, int* state,
+                                      long* count) {
+  long q =
+      after + static_cast<long>(std::strcspn(text + after, kBodyStopChars));
+  BodyStopped(kBodyStops.stop[static_cast<unsigned char>(text[q])], state,
+              count);
+  return {0, false};
+}
+
+#if defined(QVX_STRING_COMPARE)
+// BodyTest sixteen bytes at a time, each block compared with the stops in
+// one instruction, without a call: the bytes after a piece's NUL can be
+// read. A block's bytes from its NUL on match no stop.
+[[gnu::target("sse4.2")]] StepResult BodyTestSse42(const char* text, long after,
+                                                   int* state, long* count) {
+  constexpr int kMode =
+      _SIDD_UBYTE_OPS | _SIDD_CMP_EQUAL_ANY | _SIDD_LEAST_SIGNIFICANT;
+  const __m128i stops =
+      _mm_load_si128(reinterpret_cast<const __m128i*>(kBodyStopChars16));
+  for (long q = after;; q += 16) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + q));
+    const int at = _mm_cmpistri(stops, v, kMode);
+    if (at < 16) {
+      BodyStopped(kBodyStops.stop[static_cast<unsigned char>(text[q + at])],
+                  state, count);
+      return {0, false};
+    }
+    if (_mm_cmpistrz(stops, v, kMode)) {
+      BodyStopped(kLineEnd, state, count);
+      return {0, false};
+    }
+  }
+}
+
+bool HasSse42() {
+  // This may run before the constructor that reads the processor's features.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.2");
+}
+
+const bool kHasSse42 = HasSse42();
+#endif
 
 // The class test in a file that is not a C file.
 void ClassTest(const char* text, long after, RunContext* ctx) {
@@ -484,7 +536,7 @@ StepResult Do(LineRecord* rec, Kw, long after, RunContext* ctx) {
 
 StepResult Else(LineRecord* rec, Kw, long after, RunContext* ctx) {
   if (E1(rec->text[after])) {
-    ScopeKeywordMet(*rec, 2, after - 1, ctx);
+    ScopeKeywordWaits(rec->line, 2, ctx);
     ++ctx->ElseCount;
   }
   return {0, true};
@@ -494,15 +546,20 @@ StepResult Else(LineRecord* rec, Kw, long after, RunContext* ctx) {
 template <int RunContext::*kState, long RunContext::*kCount>
 StepResult Body(LineRecord* rec, Kw, long after, RunContext* ctx) {
   const char* text = rec->text;
-  if (EStruct(text[after])) {
-    BodyTest(text, after, &(ctx->*kState), &(ctx->*kCount));
+  if (!EStruct(text[after])) {
+    return {0, false};
   }
-  return {0, false};
+#if defined(QVX_STRING_COMPARE)
+  if (kHasSse42) {
+    return BodyTestSse42(text, after, &(ctx->*kState), &(ctx->*kCount));
+  }
+#endif
+  return BodyTest(text, after, &(ctx->*kState), &(ctx->*kCount));
 }
 
 StepResult For(LineRecord* rec, Kw, long after, RunContext* ctx) {
   if (KeywordTermin(rec->text, after, &ctx->ForCount, '(', '\n')) {
-    ScopeKeywordMet(*rec, 3, after - 1, ctx);
+    ScopeKeywordWaits(rec->line, 3, ctx);
   }
   return {0, true};
 }
@@ -536,7 +593,7 @@ template <long RunContext::*kCount, int RunContext::*kInCondition,
 StepResult Condition(LineRecord* rec, Kw, long after, RunContext* ctx) {
   if (KeywordTermin(rec->text, after, &(ctx->*kCount), '(', '\n')) {
     ctx->*kInCondition = 1;
-    ScopeKeywordMet(*rec, kScope, after - 1, ctx);
+    ScopeKeywordWaits(rec->line, kScope, ctx);
     ++(ctx->*kFuncCount);
   }
   return {0, true};

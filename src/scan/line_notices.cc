@@ -53,6 +53,15 @@ bool BraceAhead(const LineRecord& rec, long i) {
     }
   }
 }
+
+// ScopeCheck in a body from the '/' at q on. Apart, so that the usual
+// check, which meets no comment, saves no registers.
+[[gnu::noinline]] void ScopeCheckFrom(const LineRecord& rec, long q,
+                                      RunContext* ctx) {
+  if (!BraceAhead(rec, q)) {
+    EmitScopeError(ctx);
+  }
+}
 }  // namespace
 
 void EmitScopeError(RunContext* ctx) {
@@ -67,9 +76,7 @@ void EmitScopeError(RunContext* ctx) {
 
 void ScopeKeywordMet(const LineRecord& rec, int keyword, long end,
                      RunContext* ctx) {
-  ctx->ScopeKeyword = keyword;
-  ctx->ScopeKeywordLine = rec.line;
-  ctx->ScopeParenDepth = ctx->ParenDepth;
+  ScopeKeywordWaits(rec.line, keyword, ctx);
   if (keyword != 1) {
     return;
   }
@@ -89,12 +96,21 @@ void ArmScopeCheck(const LineRecord& rec, long i, RunContext* ctx) {
 }
 
 void ScopeCheck(const LineRecord& rec, long i, RunContext* ctx) {
-  if (BraceAhead(rec, i)) {
+  // Outside a body the check has nothing to say, whatever follows: most
+  // checks made again at each character of a line are there, in macros.
+  if (ctx->BraceDepth <= 0) {
+    return;
+  }
+  const char* text = rec.text;
+  const long n = rec.scan_length;
+  const long q = FindFirstOf(text, i, n, '\r', '/', '{');
+  if (q < n && text[q] == '{') {
     return;  // the '{' clears the keyword when it is reached
   }
-  if (ctx->BraceDepth > 0) {
-    EmitScopeError(ctx);
+  if (q < n && text[q] == '/') {
+    return ScopeCheckFrom(rec, q, ctx);
   }
+  EmitScopeError(ctx);
 }
 
 void CPP_Symbol(long line, const char* keyword, RunContext* ctx) {

@@ -4,6 +4,15 @@
 
 namespace qvx {
 
+/// ScopeKeywordMet for a scope keyword other than do (2 else ... 5 while),
+/// met on `line`: the keyword waits for what follows it, at the parenthesis
+/// depth where it stands.
+inline void ScopeKeywordWaits(long line, int keyword, RunContext* ctx) {
+  ctx->ScopeKeyword = keyword;
+  ctx->ScopeKeywordLine = line;
+  ctx->ScopeParenDepth = ctx->ParenDepth;
+}
+
 /// ArmScopeCheck once the character after the ')' is known: `next` is the
 /// first character after it that is neither a blank nor in a comment.
 /// True when the scope state changed.

@@ -22,6 +22,10 @@ TEST(BraceTest, LoneBraceLines) {
       {"a block comment before the brace", "/* c */ {\n}\n",
        V{{"BraceOnlyLines", 1}}},
       {"a parenthesis first", "( {\n} )\n", V{{"BraceOnlyLines", 0}}},
+      {"a brace after code, in a body", "{\nif (x) {\n} else {\n}\n}\n",
+       V{{"BraceOnlyLines", 3}}},
+      {"a brace after a block comment, in a body",
+       "{\n/* c */ {\n/* c */ }\n}\n", V{{"BraceOnlyLines", 2}}},
   };
   for (const ScanCase& c : cases) {
     CheckScanCase(c);
@@ -48,6 +52,29 @@ TEST(BraceTest, LinkageBlockAfterExternC) {
       {"__cplusplus only, then a brace below file level",
        "#if __cplusplus /* extern C */\n{ } {\n",
        V{{"OpenBraceCount", 1}, {"CloseBraceCount", 1}, {"BraceDepth", 0}}},
+  };
+  for (const ScanCase& c : cases) {
+    CheckScanCase(c);
+  }
+}
+
+// Below file level a '{' opens a linkage block when its line or the line
+// before names extern "C": the line before is searched for a '"' sixteen
+// bytes at a time where it is that long, the last block ending with it.
+TEST(BraceTest, LinkageBlockBelowFileLevel) {
+  const V linkage{{"OpenBraceCount", 1}, {"BraceDepth", 0}};
+  const V no_linkage{{"OpenBraceCount", 2}, {"BraceDepth", 2}};
+  const ScanCase cases[] = {
+      {"a short line before", "{\nextern \"C\"\n{\n", linkage},
+      {"a line before of sixteen bytes", "{\nextern \"C\" int ;\n{\n", linkage},
+      {"in the block that ends the line before",
+       "{\nint a_rather_long_name_xx; extern \"C\"\n{\n", linkage},
+      {"in a middle block of the line before",
+       "{\nint a_name; extern \"C\" int a_rather_long_name_xx;\n{\n", linkage},
+      {"on the brace's own line", "{\nint a;\nextern \"C\" {\n", linkage},
+      {"a quote only", "{\nchar *s = \"a rather long string\";\n{\n",
+       no_linkage},
+      {"no quote", "{\nint a_rather_long_name_xx = 1;\n{\n", no_linkage},
   };
   for (const ScanCase& c : cases) {
     CheckScanCase(c);

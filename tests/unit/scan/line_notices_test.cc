@@ -88,6 +88,25 @@ TEST(LineNoticesTest, RaisesTheLineNotices) {
   }
 }
 
+// The check armed after a condition looks, from the line's first code
+// character on, for a '{' before the line end, past comments; outside a
+// body it says nothing.
+TEST(LineNoticesTest, ScopeCheckLooksForTheBrace) {
+  const NoticeCase cases[] = {
+      {"brace after a block comment", "{\nif (a)\nx /* c */ {\n", 0, 0, ""},
+      {"brace after a lone '/'", "{\nif (a)\nx = y / z; {\n", 0, 0, ""},
+      {"brace in a line comment", "{\nif (a)\nx(); // {\ny;\n", 1, 1,
+       "Line 2, The keyword, 'if'"},
+      {"brace after a CR", "{\nif (a)\nx(); \r {\n", 1, 1,
+       "Line 2, The keyword, 'if'"},
+      {"unbraced at file scope, then a body", "if (a)\nb();\nc();\n{\nd();\n",
+       0, 0, ""},
+  };
+  for (const NoticeCase& c : cases) {
+    CheckNotice(c);
+  }
+}
+
 TEST(LineNoticesTest, ClearedBitsSelectNothing) {
   RunContext ctx{RunContext::InMemory{}};
   ctx.NoticeMode = 1;

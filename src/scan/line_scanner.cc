@@ -1129,7 +1129,7 @@ template <bool kInlineRun, bool kPlain>
   long line = ctx->PhysicalLines;
   const RunTables* notices = NoticeTables(ctx);
   for (;;) {
-    const std::string_view piece = reader->NextInline();
+    const std::string_view piece = reader->NextInline<kInlineRun>();
     if (piece.data() == nullptr) {
       break;
     }

@@ -16,6 +16,15 @@
 
 namespace qvx {
 
+#if defined(__x86_64__) || defined(__i386__)
+/// The first 32 bytes of a piece as the line reader hands it out, but for
+/// those after its LF, which may differ from the bytes there (the NUL
+/// after the piece may be missing). A piece without a LF has its NUL.
+using PieceHead = __m256i;
+#else
+struct PieceHead {};
+#endif
+
 /// Cuts a file into the pieces the scanner and the listing see, reading it
 /// in large blocks without copying lines:
 /// - every CR LF pair is read as one LF (a lone CR is an ordinary byte);
@@ -62,23 +71,44 @@ class LineReader {
   /// caller's work waits for no search. The piece is returned, in
   /// registers; at the end of the file or at a read error, a view without
   /// data. kWide where the caller is compiled for AVX2: the bytes are
-  /// searched thirty-two at a time.
+  /// searched thirty-two at a time, and `head` (which may be null
+  /// otherwise) is given the piece's first 32 bytes (see PieceHead).
   template <bool kWide = false>
-  [[gnu::always_inline]] std::string_view NextInline() {
+  [[gnu::always_inline]] std::string_view NextInline(PieceHead* head) {
     // Each field is read before the byte is put back: a store of a char
     // could change any of them, and they would be read again after it.
     char* const base = base_;
     const size_t begin = begin_;
     const size_t end = next_end_;
     const size_t nul = next_nul_;
-    base[begin] = saved_byte_;
+    const char saved = saved_byte_;
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (kWide) {
+      // Read before the bytes around the piece are stored, which a read
+      // of them just after would wait for.
+      HeadAt(base + begin, saved, head);
+    }
+#endif
+    base[begin] = saved;
     // 0 or past the next NUL: not known to be a usual piece.
     if (end - 1 >= nul) [[unlikely]] {
-      return NextAny();
+      const std::string_view piece = NextAny();
+#if defined(__x86_64__) || defined(__i386__)
+      if constexpr (kWide) {
+        if (piece.data() != nullptr) {
+          HeadAt(piece.data(), piece.data()[0], head);
+        }
+      }
+#endif
+      return piece;
     }
     next_end_ = LineEndFrom<kWide>(base, end);
     HandOut(base, end);
     return std::string_view(base + begin, end - begin);
+  }
+  /// NextInline for a caller that takes no head.
+  std::string_view NextInline() {
+    return NextInline<false>(nullptr);
   }
 
   /// The bytes read and not yet handed out, up to the next NUL: whole lines
@@ -93,7 +123,9 @@ class LineReader {
   }
 
   /// The errno of a read error, or 0.
-  int Error() const { return error_; }
+  int Error() const {
+    return error_;
+  }
 
  private:
   // A line end is searched for in the 64 bytes from a position.
@@ -137,6 +169,15 @@ class LineReader {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     return static_cast<unsigned>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))));
+  }
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+  // Puts the 32 bytes at `p`, with `first` as the first, in `head`.
+  [[gnu::target("avx2")]] static void HeadAt(const char* p, char first,
+                                             PieceHead* head) {
+    const __m256i bytes =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    *head = _mm256_insert_epi8(bytes, first, 0);
   }
 #endif
   // The end of the line that begins at `from`, the byte after its LF, when

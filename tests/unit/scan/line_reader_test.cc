@@ -210,11 +210,19 @@ TEST(LineReaderTest, LinesLongerThan64BytesUpToAPiece) {
   std::vector<std::string> out;
   LineReader reader(file.fd(), block);
   for (;;) {
-    const std::string_view piece = reader.NextInline<true>();
+    PieceHead head;
+    const std::string_view piece = reader.NextInline<true>(&head);
     if (piece.data() == nullptr) {
       break;
     }
     EXPECT_EQ(piece.data()[piece.size()], '\0');
+    // The head holds the piece's bytes, and its NUL when it has no LF.
+    char bytes[32];
+    std::memcpy(bytes, &head, sizeof bytes);
+    const bool ends = !piece.empty() && piece.back() == '\n';
+    const size_t held = std::min(piece.size() + (ends ? 0 : 1), sizeof bytes);
+    EXPECT_EQ(std::string_view(bytes, held),
+              std::string_view(piece.data(), held));
     out.emplace_back(piece);
   }
   return out;

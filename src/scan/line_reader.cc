@@ -16,10 +16,10 @@ constexpr size_t kSlack = 2;
 LineReader::LineReader(int fd, size_t block_size, long file_size)
     : fd_(fd),
       // Room to align the data, the data and the room behind it.
-      buffer_(new char[kChunk - 1 + block_size + 2 * kPieceSize + 2 * kSlack +
+      buffer_(new char[kWindow - 1 + block_size + 2 * kPieceSize + 2 * kSlack +
                        2 + kOverRead]),
       base_(buffer_.get() +
-            (-reinterpret_cast<uintptr_t>(buffer_.get()) & (kChunk - 1))),
+            (-reinterpret_cast<uintptr_t>(buffer_.get()) & (kWindow - 1))),
       capacity_(block_size + 2 * kPieceSize + 2 * kSlack + 2),
       file_size_(file_size) {
 }
@@ -41,6 +41,7 @@ size_t LineReader::BlockSizeFor(long file_size) {
 
 void LineReader::Fill() {
   Release();
+  next_end_ = 0;
   char* base = base_;
   if (begin_ > 0) {
     std::memmove(base, base + begin_, raw_end_ - begin_);
@@ -48,8 +49,6 @@ void LineReader::Fill() {
     raw_end_ -= begin_;
     begin_ = 0;
   }
-  chunk_ = kNoChunk;
-  later_ = 0;
   size_t room = capacity_ - raw_end_ - kSlack;
   ssize_t n;
   do {
@@ -130,42 +129,6 @@ std::string_view LineReader::Ready() {
   return std::string_view(base + begin_, end - begin_);
 }
 
-// Inline in NextPiece.
-[[gnu::always_inline]] inline size_t LineReader::FindLineEnd(const char* base,
-                                                             size_t limit) {
-  const size_t offset = begin_ - chunk_;
-  uint64_t later;
-  if (offset < kChunk) {
-    later = line_ends_ & (~uint64_t{0} << offset);
-  } else {
-    chunk_ = begin_ & ~(kChunk - 1);
-    line_ends_ = LineEnds(base + chunk_);
-    later = line_ends_ & (~uint64_t{0} << (begin_ - chunk_));
-  }
-  while (later == 0) {
-    if (chunk_ + kChunk >= limit) {
-      return limit;
-    }
-    chunk_ += kChunk;
-    line_ends_ = LineEnds(base + chunk_);
-    later = line_ends_;
-  }
-  return chunk_ + static_cast<unsigned>(__builtin_ctzll(later));
-}
-
-uint64_t LineReader::LaterLineEnds() const {
-  const size_t offset = begin_ - chunk_;
-  if (offset >= kChunk) {
-    return 0;
-  }
-  uint64_t later = line_ends_ & (~uint64_t{0} << offset);
-  const size_t nul = next_nul_ - chunk_;  // next_nul_ is at or after begin_
-  if (nul < kChunk) {
-    later &= (uint64_t{1} << nul) - 1;
-  }
-  return later;
-}
-
 // Out of line, for the callers that take some pieces themselves (see
 // Ready): it saves them the registers NextInline would hold.
 bool LineReader::Next(std::string_view* piece) {
@@ -175,28 +138,6 @@ bool LineReader::Next(std::string_view* piece) {
   }
   *piece = next;
   return true;
-}
-
-std::string_view LineReader::NextLongLine(size_t next) {
-  char* const base = base_;
-  const size_t begin = begin_;
-  const size_t nul = next_nul_;
-  // The steps that come wholly before the next NUL, up to a piece.
-  for (;;) {
-    next += kChunk;
-    if (next + kChunk > nul || next >= begin + kPieceSize) {
-      break;
-    }
-    const uint64_t ends = LineEnds(base + next);
-    if (ends != 0) {
-      if (next + static_cast<unsigned>(__builtin_ctzll(ends)) <
-          begin + kPieceSize) {
-        return TakeLine(base, begin, next, ends);
-      }
-      break;
-    }
-  }
-  return NextAny();
 }
 
 std::string_view LineReader::NextAny() {
@@ -218,7 +159,13 @@ std::string_view LineReader::NextAny() {
       continue;
     }
     const size_t limit = begin_ + (avail < kPieceSize ? avail : kPieceSize);
-    const size_t lf = FindLineEnd(base, limit);
+    char* const start = base + begin_;
+    const void* found = std::memchr(start, '\n', limit - begin_);
+    const size_t lf =
+        found == nullptr
+            ? limit
+            : begin_ +
+                  static_cast<size_t>(static_cast<const char*>(found) - start);
     size_t end;
     if (lf < limit) {
       end = lf + 1;
@@ -230,13 +177,11 @@ std::string_view LineReader::NextAny() {
       continue;
     } else {
       // The last line has no line end: it is read as if it had one.
-      char* start = base + begin_;
       start[avail] = '\n';
       start[avail + 1] = '\0';
       begin_ = ready_end_;
-      saved_byte_ = '\n';   // the LF just written, on which begin_ stands
-      chunk_ = kLostChunk;  // and which is not known
-      later_ = 0;
+      saved_byte_ = '\n';  // the LF just written, on which begin_ stands
+      next_end_ = 0;
       const void* nul = std::memchr(start, '\0', avail + 2);
       *piece = std::string_view(
           start, static_cast<size_t>(static_cast<const char*>(nul) - start));
@@ -249,8 +194,8 @@ std::string_view LineReader::NextAny() {
       begin_ = end;
       FindNul();
     }
+    next_end_ = LineEndFrom<false>(base, end);
     HandOut(base, end);
-    later_ = LaterLineEnds();
     return true;
   }
 }

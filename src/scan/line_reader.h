@@ -8,10 +8,22 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "scan/kept_line.h"
 
 namespace qvx {
+
+#if defined(__x86_64__) || defined(__i386__)
+/// The first 32 bytes of a piece as the line reader hands it out, but for
+/// those after its LF, which may differ from the bytes there (the NUL
+/// after the piece may be missing). A piece without a LF has its NUL.
+using PieceHead = __m256i;
+#else
+struct PieceHead {};
+#endif
 
 /// Cuts a file into the pieces the scanner and the listing see, reading it
 /// in large blocks without copying lines:
@@ -54,47 +66,49 @@ class LineReader {
   /// the 64 bytes after it can be read.
   bool Next(std::string_view* piece);
   /// Next made in the caller's code, for a loop that takes every piece of
-  /// a file: most pieces are a line whose end is already known, and take a
-  /// count of trailing zeros. The piece is returned, in registers; at the
-  /// end of the file or at a read error, a view without data.
-  std::string_view NextInline() {
+  /// a file. The end of most pieces is known from the call before, which
+  /// looks for the next one while the caller works on its piece: the
+  /// caller's work waits for no search. The piece is returned, in
+  /// registers; at the end of the file or at a read error, a view without
+  /// data. kWide where the caller is compiled for AVX2: the bytes are
+  /// searched thirty-two at a time, and `head` (which may be null
+  /// otherwise) is given the piece's first 32 bytes (see PieceHead).
+  template <bool kWide = false>
+  [[gnu::always_inline]] std::string_view NextInline(PieceHead* head) {
     // Each field is read before the byte is put back: a store of a char
     // could change any of them, and they would be read again after it.
     char* const base = base_;
     const size_t begin = begin_;
-    const uint64_t later = later_;
-    const size_t chunk = chunk_;
-    base[begin] = saved_byte_;
-    if (later == 0) [[unlikely]] {
-      // The usual line that goes on past the 64 bytes known, begun in them
-      // or at their end: it ends in the next 64 unless they hold no LF, or
-      // else, as lines of data often do, in the 64 after. Those must come
-      // wholly before the next NUL, which may end the block. With none
-      // known, the next 64 are the first (kNoChunk) or none (kLostChunk).
-      const size_t nul = next_nul_;
-      size_t next = chunk + kChunk;
-      if (next + kChunk > nul) [[unlikely]] {
-        return NextAny();
-      }
-      uint64_t ends = LineEnds(base + next);
-      if (ends == 0) [[unlikely]] {
-        next += kChunk;
-        if (next + kChunk > nul) [[unlikely]] {
-          return NextAny();
-        }
-        ends = LineEnds(base + next);
-        if (ends == 0) [[unlikely]] {
-          return NextLongLine(next);
-        }
-      }
-      // Less than 192 bytes from begin: within a piece.
-      return TakeLine(base, begin, next, ends);
+    const size_t end = next_end_;
+    const size_t nul = next_nul_;
+    const char saved = saved_byte_;
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (kWide) {
+      // Read before the bytes around the piece are stored, which a read
+      // of them just after would wait for.
+      HeadAt(base + begin, saved, head);
     }
-    later_ = later & (later - 1);
-    const size_t end =
-        chunk + static_cast<unsigned>(__builtin_ctzll(later)) + 1;
+#endif
+    base[begin] = saved;
+    // 0 or past the next NUL: not known to be a usual piece.
+    if (end - 1 >= nul) [[unlikely]] {
+      const std::string_view piece = NextAny();
+#if defined(__x86_64__) || defined(__i386__)
+      if constexpr (kWide) {
+        if (piece.data() != nullptr) {
+          HeadAt(piece.data(), piece.data()[0], head);
+        }
+      }
+#endif
+      return piece;
+    }
+    next_end_ = LineEndFrom<kWide>(base, end);
     HandOut(base, end);
     return std::string_view(base + begin, end - begin);
+  }
+  /// NextInline for a caller that takes no head.
+  std::string_view NextInline() {
+    return NextInline<false>(nullptr);
   }
 
   /// The bytes read and not yet handed out, up to the next NUL: whole lines
@@ -105,32 +119,38 @@ class LineReader {
   void Skip(size_t bytes) {
     begin_ += bytes;
     saved_byte_ = base_[begin_];
-    // The line ends after the bytes passed over are found again.
-    chunk_ = kLostChunk;
-    later_ = 0;
+    next_end_ = 0;
   }
 
   /// The errno of a read error, or 0.
-  int Error() const { return error_; }
+  int Error() const {
+    return error_;
+  }
 
  private:
-  // The line ends are known for 64 bytes at a time, on a cache line.
-  static constexpr size_t kChunk = 64;
+  // A line end is searched for in the 64 bytes from a position.
+  static constexpr size_t kWindow = 64;
   // Bytes behind the data that a scanner may read (zeroed).
   static constexpr size_t kOverRead = 64;
-  // chunk_ when no line ends are known and begin_ is 0: the 64 bytes after
-  // it are the first, and begin_ - chunk_ is never below 64.
-  static constexpr size_t kNoChunk = ~size_t{0} - (kChunk - 1);
-  // chunk_ when no line ends are known elsewhere: no 64 bytes after it lie
-  // in the buffer, and begin_ - chunk_ is never below 64.
-  static constexpr size_t kLostChunk = ~size_t{0} / 2;
 
-  // A bit for each LF of the 64 bytes at `p`, which is aligned to 64.
-  static uint64_t LineEnds(const char* p) {
+  // A bit for each LF of the 64 bytes at `p`.
+  template <bool kWide>
+  [[gnu::always_inline]] static uint64_t LineEnds(const char* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (kWide) {
+      return LineEnds32(p) | uint64_t{LineEnds32(p + 32)} << 32;
+    } else
+#endif
+    {
+      return LineEnds16(p);
+    }
+  }
+  // LineEnds sixteen bytes at a time where the processor has SSE2.
+  static uint64_t LineEnds16(const char* p) {
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
     auto bits = [&](int k) {
-      __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(p) + k);
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p) + k);
       return static_cast<uint64_t>(
           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
     };
@@ -143,38 +163,55 @@ class LineReader {
     return bits;
 #endif
   }
-  // Next for a line that goes on past the 64 bytes at `next`, which lie
-  // between those known and the next NUL and hold no LF, as the 64 before
-  // them: it most often ends in one of the few after them.
-  std::string_view NextLongLine(size_t next);
+#if defined(__x86_64__) || defined(__i386__)
+  // A bit for each LF of the 32 bytes at `p`.
+  [[gnu::target("avx2")]] static unsigned LineEnds32(const char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))));
+  }
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+  // Puts the 32 bytes at `p`, with `first` as the first, in `head`.
+  [[gnu::target("avx2")]] static void HeadAt(const char* p, char first,
+                                             PieceHead* head) {
+    const __m256i bytes =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    *head = _mm256_insert_epi8(bytes, first, 0);
+  }
+#endif
+  // The end of the line that begins at `from`, the byte after its LF, when
+  // its LF lies in the 128 bytes from `from`, and else 0. The bytes
+  // searched lie before the next NUL or in the zeroed ones after those
+  // read, and none of them is a NUL of the reader's own. The end may lie
+  // past the next NUL (see next_end_).
+  template <bool kWide>
+  [[gnu::always_inline]] size_t LineEndFrom(const char* base,
+                                            size_t from) const {
+    uint64_t ends = LineEnds<kWide>(base + from);
+    if (ends == 0) [[unlikely]] {
+      from += kWindow;
+      if (from >= next_nul_) {
+        return 0;
+      }
+      ends = LineEnds<kWide>(base + from);
+      if (ends == 0) {
+        return 0;
+      }
+    }
+    return from + static_cast<unsigned>(__builtin_ctzll(ends)) + 1;
+  }
   // Next for any piece, by NextPiece.
   std::string_view NextAny();
-  // Next for any piece: a line that holds a NUL, is longer than a piece or
-  // is the last of the block.
+  // Next for any piece: a line that holds a NUL, is longer than 128 bytes
+  // or is the last of the block. Finds the end of the piece after it.
   bool NextPiece(std::string_view* piece);
-  // The line ends of the 64 bytes known that lie at or after begin_ and
-  // before next_nul_, when begin_ lies in them.
-  uint64_t LaterLineEnds() const;
-  // The first LF in [begin_, limit), or a position at or past limit, from
-  // the line ends known or those of the next 64 bytes.
-  size_t FindLineEnd(const char* base, size_t limit);
   // Moves begin_ to `end`, the byte after a piece handed out, and puts a NUL
   // there until the next call.
   void HandOut(char* base, size_t end) {
     begin_ = end;
     saved_byte_ = base[end];
     base[end] = '\0';
-  }
-  // Hands out the line from `begin` to the first of `ends`, the line ends
-  // of the 64 bytes at `chunk`, which become the ones known.
-  std::string_view TakeLine(char* base, size_t begin, size_t chunk,
-                            uint64_t ends) {
-    chunk_ = chunk;
-    line_ends_ = ends;
-    later_ = ends & (ends - 1);
-    const size_t end = chunk + static_cast<unsigned>(__builtin_ctzll(ends)) + 1;
-    HandOut(base, end);
-    return std::string_view(base + begin, end - begin);
   }
   void Fill();
   void Convert();
@@ -207,14 +244,10 @@ class LineReader {
   // begin_ moves, so that putting it back changes nothing when no piece is
   // out.
   char saved_byte_ = 0;
-  // A bit for each LF in the 64 bytes from chunk_, which is a multiple of
-  // 64 (or kNoChunk, kLostChunk); bytes past ready_end_ are never LF. When
-  // it is a multiple of 64, begin_ lies in the 64 bytes or at their end.
-  size_t chunk_ = kNoChunk;
-  uint64_t line_ends_ = 0;
-  // LaterLineEnds, less those handed out since; 0 when not known. Each one
-  // ends a line that begins in the same 64 bytes: a usual piece.
-  uint64_t later_ = 0;
+  // The end of the piece at begin_ when it is a usual one, a line that
+  // ends in the 128 bytes from begin_ and at or before next_nul_; past
+  // next_nul_ or 0 when not.
+  size_t next_end_ = 0;
   KeptLine* kept_ = nullptr;  // a line that may refer to a piece, or none
 };
 

@@ -529,13 +529,13 @@ template <int kWidth>
 }
 
 // BlanksOf(text, n) thirty-two bytes at a time, the blanks of a block
-// counted as the bits of its mask, with its blank and tab read from `vec`.
-// Reads up to 31 bytes past n, which must be readable, as they are behind
-// a piece.
+// counted as the bits of its mask, with its blank and tab read from `vec`;
+// the first 32 bytes are the piece's `head`, which holds text[n]. Reads up
+// to 31 bytes past n, which must be readable, as they are behind a piece.
 [[gnu::target("avx2,bmi2,popcnt")]] inline LineBlanks BlanksOf32(
-    const char* text, long n, const RunVectors& vec) {
+    const char* text, long n, const RunVectors& vec, const PieceHead* head) {
   const __m256i blank = Load32(vec.blanks);
-  const __m256i first = LoadU32(text);
+  const __m256i first = *head;
   unsigned blanks = static_cast<unsigned>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(first, blank)));
   const unsigned leading =
@@ -981,13 +981,15 @@ inline bool EmptyLineScanned(const RunContext* ctx) {
 
 // ParseLine's work, made in place in the file loop too. kInlineRun where
 // the caller is compiled as CodeRunAvx2 is: the line's first run through
-// code, which most code lines make, is made in place rather than called.
-// kPlain where LinesPlain holds, and the tests of the traces and the key
-// string are left out.
+// code, which most code lines make, is made in place rather than called,
+// and the line's first 32 bytes are the reader's `head`. kPlain where
+// LinesPlain holds, and the tests of the traces and the key string are
+// left out.
 template <bool kInlineRun, bool kPlain>
 [[gnu::always_inline]] inline void ScanLine(std::string_view piece, long line,
                                             RunContext* ctx,
-                                            const RunTables* notices) {
+                                            const RunTables* notices,
+                                            const PieceHead* head) {
   const char* text = piece.data();
   if (text == nullptr) {
     return;
@@ -1025,8 +1027,9 @@ template <bool kInlineRun, bool kPlain>
   }
 
 #if defined(QVX_NIBBLE_SCAN)
-  const LineBlanks blanks =
-      kInlineRun ? BlanksOf32(text, n, notices->vectors) : BlanksOf(text, n);
+  const LineBlanks blanks = kInlineRun
+                                ? BlanksOf32(text, n, notices->vectors, head)
+                                : BlanksOf(text, n);
 #else
   const LineBlanks blanks = BlanksOf(text, n);
 #endif
@@ -1135,7 +1138,7 @@ template <bool kInlineRun, bool kPlain>
 }  // namespace
 
 void ParseLine(std::string_view piece, long line, RunContext* ctx) {
-  ScanLine<false, false>(piece, line, ctx, nullptr);
+  ScanLine<false, false>(piece, line, ctx, nullptr, nullptr);
 }
 
 namespace {
@@ -1146,12 +1149,13 @@ template <bool kInlineRun, bool kPlain>
   long line = ctx->PhysicalLines;
   const RunTables* notices = NoticeTables(ctx);
   for (;;) {
-    const std::string_view piece = reader->NextInline();
+    PieceHead head;
+    const std::string_view piece = reader->NextInline<kInlineRun>(&head);
     if (piece.data() == nullptr) {
       break;
     }
     ctx->PhysicalLines = ++line;
-    ScanLine<kInlineRun, kPlain>(piece, line, ctx, notices);
+    ScanLine<kInlineRun, kPlain>(piece, line, ctx, notices, &head);
   }
 }
 

@@ -202,6 +202,61 @@ TEST(LineReaderTest, LinesLongerThan64BytesUpToAPiece) {
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The pieces of `bytes` as a loop compiled for AVX2 takes them.
+[[gnu::target("avx2,bmi")]] std::vector<std::string> WidePieces(
+    const std::string& bytes, size_t block) {
+  ScratchFile file(bytes);
+  std::vector<std::string> out;
+  LineReader reader(file.fd(), block);
+  for (;;) {
+    PieceHead head;
+    const std::string_view piece = reader.NextInline<true>(&head);
+    if (piece.data() == nullptr) {
+      break;
+    }
+    EXPECT_EQ(piece.data()[piece.size()], '\0');
+    // The head holds the piece's bytes, and its NUL when it has no LF.
+    char bytes[32];
+    std::memcpy(bytes, &head, sizeof bytes);
+    const bool ends = !piece.empty() && piece.back() == '\n';
+    const size_t held = std::min(piece.size() + (ends ? 0 : 1), sizeof bytes);
+    EXPECT_EQ(std::string_view(bytes, held),
+              std::string_view(piece.data(), held));
+    out.emplace_back(piece);
+  }
+  return out;
+}
+
+TEST(LineReaderTest, WideSearchCutsTheSamePieces) {
+  __builtin_cpu_init();
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("bmi")) {
+    GTEST_SKIP() << "no AVX2";
+  }
+  // Lines of every length up to past twice 64 bytes, some near the piece
+  // size, with NULs and CRs here and there, so that the line ends fall on
+  // both sides of each 32 bytes searched.
+  std::string bytes;
+  std::mt19937 random(3);
+  for (size_t length = 0; length < 140; ++length) {
+    for (int copy = 0; copy < 3; ++copy) {
+      std::string line(length, 'x');
+      if (length > 0 && random() % 5 == 0) {
+        line[random() % length] = '\0';
+      }
+      bytes += line + (random() % 6 == 0 ? "\r\n" : "\n");
+    }
+  }
+  bytes += std::string(520, 'z') + "\n" + std::string(500, 'y');
+  const std::vector<std::string> expected = ModelPieces(bytes);
+  for (size_t block : {size_t{1}, size_t{63}, size_t{64}, size_t{65},
+                       size_t{700}, size_t{1} << 18}) {
+    SCOPED_TRACE("block " + std::to_string(block));
+    EXPECT_EQ(WidePieces(bytes, block), expected);
+  }
+}
+#endif
+
 TEST(LineReaderTest, ShortReadsFromAPipe) {
   // A read from a pipe returns what has been written so far: the line ends
   // searched for before a read must not hide those that it brings.

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "notice/notice.h"
 #include "recognise/function.h"
@@ -95,21 +98,57 @@ void Assignment(RunContext* ctx) {
   }
 }
 
+// The bytes that end the name of a #define, each at most '(': bit c for the
+// byte c.
+constexpr uint64_t kNameEnds = 1ull | 1ull << '\t' | 1ull << '\n' |
+                               1ull << '\r' | 1ull << ' ' | 1ull << '(';
+
+#if defined(__x86_64__) || defined(__i386__)
+bool HasAvx2() {
+  // This may run before the constructor that reads the processor's features.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+const bool kHasAvx2 = HasAvx2();
+
+// MacroNameEnd thirty-two bytes at a time: the long names of the register
+// headers take one or two blocks. Reads up to 31 bytes past the NUL, which
+// are readable behind a piece of the line reader.
+[[gnu::target("avx2")]] long MacroNameEnd32(const char* text, long n) {
+  const __m256i top = _mm256_set1_epi8('(');
+  for (;; n += 32) {
+    const __m256i v =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + n));
+    unsigned low = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, top), v)));
+    for (; low != 0; low &= low - 1) {
+      const long at = n + __builtin_ctz(low);
+      if ((kNameEnds >> static_cast<unsigned char>(text[at])) & 1) {
+        return at;
+      }
+    }
+  }
+}
+#endif
+
 // The position of the first blank, tab, '(', line end or NUL from position
-// n: where the name of a #define ends. Reads up to 15 bytes past that NUL,
+// n: where the name of a #define ends. Reads up to 31 bytes past that NUL,
 // which are readable behind a piece of the line reader.
 inline long MacroNameEnd(const char* text, long n) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (kHasAvx2) {
+    return MacroNameEnd32(text, n);
+  }
+#endif
 #if defined(__SSE2__)
-  // The bytes that end a name, each at most '(': bit c for the byte c.
-  constexpr uint64_t kEnds = 1ull | 1ull << '\t' | 1ull << '\n' | 1ull << '\r' |
-                             1ull << ' ' | 1ull << '(';
   for (;; n += 16) {
     // The block's bytes no greater than '(': in a name seldom more than the
     // one that ends it.
     unsigned low = PlacesAtMost(text + n, '(');
     for (; low != 0; low &= low - 1) {
       const long at = n + __builtin_ctz(low);
-      if ((kEnds >> static_cast<unsigned char>(text[at])) & 1) {
+      if ((kNameEnds >> static_cast<unsigned char>(text[at])) & 1) {
         return at;
       }
     }

@@ -579,6 +579,28 @@ template <int kWidth>
   return n;
 }
 
+// The first "*/" in text from `from` on, the place of its '*' below n, or n
+// when there is none; a '*' at n - 1 pairs with the byte at n. Thirty-two
+// bytes at a time; reads up to 32 bytes past n, which must be readable, as
+// they are behind a piece.
+[[gnu::target("avx2,bmi")]] inline long CommentClose32(const char* text,
+                                                       long from, long n) {
+  const __m256i star = _mm256_set1_epi8('*');
+  const __m256i slash = _mm256_set1_epi8('/');
+  for (long at = from; at < n; at += 32) {
+    const unsigned pairs =
+        static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(LoadU32(text + at), star))) &
+        static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(LoadU32(text + at + 1), slash)));
+    if (pairs != 0) {
+      const long k = at + __builtin_ctz(pairs);
+      return k < n ? k : n;
+    }
+  }
+  return n;
+}
+
 // True when the character at k that a run through code has found, of the
 // kind given, changes something where it stands: a letter that may begin a
 // keyword there, or a character that matters and acts (see Acts).
@@ -724,6 +746,26 @@ template <bool kWide>
                            : SkipCodeIn<false>(text, i, n, *tables);
 }
 
+// The first "*/" in text from `from` on, the place of its '*' below n, or n
+// when there is none; a '*' at n - 1 pairs with the byte at n. kWide where
+// the caller is compiled for AVX2, and the text is searched thirty-two
+// bytes at a time.
+template <bool kWide>
+[[gnu::always_inline]] inline long CommentClose(const char* text, long from,
+                                                long n) {
+#if defined(QVX_NIBBLE_SCAN)
+  if constexpr (kWide) {
+    return CommentClose32(text, from, n);
+  }
+#endif
+  for (long k = from;; ++k) {
+    k = FindFirstOf(text, k, n, '*', '*', '*');
+    if (k >= n || text[k + 1] == '/') {
+      return k;
+    }
+  }
+}
+
 // Returns the last position, from i on, of a run of characters that cannot
 // change anything once the line's leading part is settled (it holds code,
 // or a comment has begun): the rest of a line comment, the inside of a
@@ -750,6 +792,10 @@ template <bool kWide>
   }
   if (quote != 0) {
     // Most of these runs are short: no call for them.
+    if (quote == '*') {
+      // Only the '*' of a "*/" acts in a comment.
+      return CommentClose<kWide>(text, i + 1, n) - 1;
+    }
 #if defined(QVX_NIBBLE_SCAN)
     if constexpr (kWide) {
       return FindChar32(text, i + 1, n, quote) - 1;

@@ -243,8 +243,9 @@ TEST(KeywordStepTest, ComparisonsAndLogicalOperators) {
 }
 
 // The name of a #define ends at a blank, a tab, '(', the line end or the
-// text's end, sixteen bytes a block, and is kept to 79 characters; under -m
-// and -n the end of a function-like macro shows the last name met by then.
+// text's end, sixteen or thirty-two bytes a block, and is kept to 79
+// characters; under -m and -n the end of a function-like macro shows the
+// last name met by then.
 TEST(KeywordStepTest, MacroNames) {
   const std::string long_name(90, 'N');
   const struct {
@@ -259,6 +260,12 @@ TEST(KeywordStepTest, MacroNames) {
        "Macro ..: ABCDEFGHIJKLMNOP "},
       {"seventeen letters", "#define ABCDEFGHIJKLMNOPQ(x) x\n", 1,
        "Macro ..: ABCDEFGHIJKLMNOPQ "},
+      {"thirty-one letters", "#define " + long_name.substr(0, 31) + "(x) x\n",
+       1, "Macro ..: " + long_name.substr(0, 31) + " "},
+      {"thirty-two letters", "#define " + long_name.substr(0, 32) + "(x) x\n",
+       1, "Macro ..: " + long_name.substr(0, 32) + " "},
+      {"thirty-three letters",
+       "#define " + long_name.substr(0, 33) + "\t(x) x\n", 0, ""},
       {"bytes below '(' that end no name",
        "#define A$B!C%\x01\x0c"
        "D(x) x\n",

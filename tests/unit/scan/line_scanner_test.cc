@@ -177,6 +177,60 @@ TEST(ScanPiecesTest, CountsAsParseLine) {
   }
 }
 
+// In a block comment only the '*' of a "*/" acts: stars elsewhere, a '/'
+// before a star and a star at the line end close nothing, wherever they
+// stand around the blocks that the search takes, in ParseLine and in the
+// file loop alike; a "*/" split between the two pieces of a long line does
+// not close.
+TEST(ScanPiecesTest, BlockCommentEndsAtItsFirstStarSlash) {
+  for (int pad = 0; pad < 70; ++pad) {
+    const std::string blanks(pad, ' ');
+    const std::string stars(pad, '*');
+    const std::string name = "pad " + std::to_string(pad);
+    const std::string cut(LineReader::kPieceSize - 1 - pad, 'x');
+    const ScanCase cases[] = {
+        {"stars before the close", "/*" + stars + "*/ x;\n",
+         V{{"CommentLines", 1}, {"CodeLines", 1}, {"SemicolonCount", 1}}},
+        {"comment lines before the close",
+         "/*\n" + blanks + "* a *\n" + blanks + " * /" + stars + "\n" + blanks +
+             "**/\nx;\n",
+         V{{"CommentLines", 4}, {"CodeLines", 1}}},
+        {"star and slash apart", "/* " + blanks + "* / " + stars + "*\n*/\n",
+         V{{"CommentLines", 2}, {"CodeLines", 0}}},
+        {"close then code", blanks + "/**" + blanks + "*/ y; /* */\n",
+         V{{"CommentLines", 2}, {"CodeLines", 1}, {"SemicolonCount", 1}}},
+        // The '*' is the first piece's last byte at pad 3, before the NUL
+        // that ends the piece: the comment stays open. At pads 5 and 6 code
+        // follows the comment in both pieces; from pad 7 on only the LF is
+        // left for the second one.
+        {"close around a cut line", "/* " + cut + "*/ z;\n",
+         V{{"CommentLines", pad < 3    ? 2
+                            : pad == 3 ? 0
+                                       : 1},
+           {"CodeLines", pad == 3               ? 0
+                         : pad == 5 || pad == 6 ? 2
+                                                : 1}}},
+    };
+    for (const ScanCase& c : cases) {
+      SCOPED_TRACE(name);
+      SCOPED_TRACE(c.name);
+      RunContext parsed{RunContext::InMemory{}};
+      ScanSource(c.source, &parsed);
+      RunContext scanned{RunContext::InMemory{}};
+      ScratchFile file(c.source);
+      LineReader reader(file.fd());
+      reader.Keep(&scanned.PrevCodeLine);
+      ScanPieces(&reader, &scanned);
+      for (const auto& [field, value] : c.expect) {
+        EXPECT_EQ(Counter(scanned, field), value) << field;
+        if (c.source.size() < LineReader::kPieceSize) {
+          EXPECT_EQ(Counter(parsed, field), value) << field;
+        }
+      }
+    }
+  }
+}
+
 TEST(ParseLineTest, LineWithoutLineEndIsScannedWhole) {
   RunContext ctx{RunContext::InMemory{}};
   ctx.PhysicalLines = 1;

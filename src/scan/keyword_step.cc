@@ -104,14 +104,6 @@ constexpr uint64_t kNameEnds = 1ull | 1ull << '\t' | 1ull << '\n' |
                                1ull << '\r' | 1ull << ' ' | 1ull << '(';
 
 #if defined(__x86_64__) || defined(__i386__)
-bool HasAvx2() {
-  // This may run before the constructor that reads the processor's features.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
-const bool kHasAvx2 = HasAvx2();
-
 // MacroNameEnd thirty-two bytes at a time: the long names of the register
 // headers take one or two blocks. Reads up to 31 bytes past the NUL, which
 // are readable behind a piece of the line reader.

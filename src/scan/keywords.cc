@@ -344,14 +344,6 @@ inline void BodyStopped(BodyStop stop, int* state, long* count) {
     }
   }
 }
-
-bool HasSse42() {
-  // This may run before the constructor that reads the processor's features.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sse4.2");
-}
-
-const bool kHasSse42 = HasSse42();
 #endif
 
 // The class test in a file that is not a C file.

@@ -649,22 +649,6 @@ inline bool HitActs(const unsigned char* bytes, long k) {
   }
 }
 
-bool HasSsse3() {
-  // This may run before the constructor that reads the processor's features.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3");
-}
-
-const bool kHasSsse3 = HasSsse3();
-
-// AVX2, BMI, BMI2 and POPCNT, for CodeRunAvx2 and ScanPiecesAvx2.
-bool HasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-}
-
-const bool kHasAvx2 = HasAvx2();
 #endif
 
 // A scope check armed on an earlier line is tested at every code character.

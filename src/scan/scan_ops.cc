@@ -11,6 +11,20 @@
 
 namespace qvx {
 
+#if defined(__x86_64__) || defined(__i386__)
+// Each may be set before the constructor that reads the processor's
+// features has run: __builtin_cpu_init runs it first.
+const bool kHasSsse3 =
+    (__builtin_cpu_init(), __builtin_cpu_supports("ssse3") != 0);
+const bool kHasSse42 =
+    (__builtin_cpu_init(), __builtin_cpu_supports("sse4.2") != 0);
+const bool kHasAvx2 =
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 &&
+                               __builtin_cpu_supports("bmi") != 0 &&
+                               __builtin_cpu_supports("bmi2") != 0 &&
+                               __builtin_cpu_supports("popcnt") != 0);
+#endif
+
 long SkipComment(const char* text, long from) {
   for (long q = from;; ++q) {
     char c = text[q];

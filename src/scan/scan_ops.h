@@ -12,6 +12,15 @@
 
 namespace qvx {
 
+#if defined(__x86_64__) || defined(__i386__)
+/// What the processor offers beyond SSE2, each found once as the program
+/// starts, for the scanning code compiled for it: SSSE3; SSE4.2; AVX2
+/// with BMI, BMI2 and POPCNT.
+extern const bool kHasSsse3;
+extern const bool kHasSse42;
+extern const bool kHasAvx2;
+#endif
+
 #if defined(__SSE2__)
 /// The places in the 16 bytes at `text` whose byte is at most `top`, as
 /// bits: the few among which a search for some of the low bytes (blanks,

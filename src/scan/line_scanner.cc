@@ -449,15 +449,19 @@ constexpr RunTables kRunTables[4] = {MakeRunTables(0), MakeRunTables(1),
                                      MakeRunTables(2), MakeRunTables(3)};
 
 #if defined(QVX_NIBBLE_SCAN)
+inline __m128i Load16(const unsigned char* at) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+[[gnu::target("avx2")]] inline __m256i Load32(const unsigned char* at) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+}
+
 // The characters of the sixteen bytes from base that a run through code
 // stops at, as a mask: those that matter in its mode, and the letters that
 // may begin a keyword behind a character that may stand before one. A byte
 // is looked up by its low half in a set, and the entry found is masked by
 // the bit of its high half (see NibbleSet). bytes[base - 1] can be read.
-inline __m128i Load16(const unsigned char* at) {
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(at));
-}
-
 [[gnu::target("ssse3")]] inline unsigned CodeHitsAt16(
     const unsigned char* bytes, long base, const RunVectors& vec) {
   const __m128i halves = Load16(vec.low_halves);
@@ -480,10 +484,6 @@ inline __m128i Load16(const unsigned char* at) {
       _mm_shuffle_epi8(Load16(vec.matters), low_halves), high_bits);
   return words | static_cast<unsigned>(_mm_movemask_epi8(
                      _mm_add_epi8(stops, Load16(vec.at_least_1))));
-}
-
-[[gnu::target("avx2")]] inline __m256i Load32(const unsigned char* at) {
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
 }
 
 // CodeHitsAt16 for the thirty-two bytes from base, in the same steps with
